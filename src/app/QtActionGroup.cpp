@@ -1,0 +1,7 @@
+#include "QtActionGroup.h"
+
+QtActionGroup::QtActionGroup(QObject *parent)
+    : QActionGroup(parent)
+{
+    setObjectName(QStringLiteral("QtActionGroup"));
+}

@@ -1,0 +1,7 @@
+#include "QtFileDialog.h"
+
+QtFileDialog::QtFileDialog(QWidget *parent)
+    : QFileDialog(parent, QString(), QString(), QString())
+{
+    setObjectName(QStringLiteral("QtFileDialog"));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "QtFileDialog.h"
+
+class QtFileDialogOpenS : public QtFileDialog {
+    Q_OBJECT
+public:
+    explicit QtFileDialogOpenS(QWidget *parent);
+};

@@ -1,0 +1,8 @@
+#include "QtFileDialogSave.h"
+
+QtFileDialogSave::QtFileDialogSave(QWidget *parent)
+    : QtFileDialog(parent)
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+}

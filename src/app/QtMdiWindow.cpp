@@ -1,0 +1,97 @@
+#include "QtMdiWindow.h"
+
+#include "MainWindow.h"
+#include "QtMdiArea.h"
+#include "QtProcedureClose.h"
+#include "QtScrollArea.h"
+#include "QtStatusBar.h"
+#include "QtWidgetImage.h"
+
+#include <QCloseEvent>
+
+QtMdiWindow::QtMdiWindow(MainWindow *mainWindow)
+    : QMdiSubWindow(mainWindow)
+    , m_mainWindow(mainWindow)
+    , m_mdiArea(mainWindow->mdiArea())
+    , m_statusBar(mainWindow->statusBarWidget())
+    , m_procedureClose(new QtProcedureClose(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("QtMdiWindow"));
+    auto *scrollArea = new QtScrollArea(this);
+    m_canvas = new QtWidgetImage(scrollArea, m_statusBar, this);
+}
+
+QtMdiWindow::QtMdiWindow(const QString &fileName, MainWindow *mainWindow)
+    : QtMdiWindow(mainWindow)
+{
+    m_canvas->loadFile(fileName);
+    finish();
+}
+
+QtMdiWindow::QtMdiWindow(const QImage &image, MainWindow *mainWindow)
+    : QtMdiWindow(mainWindow)
+{
+    m_canvas->setImage(image);
+    finish();
+}
+
+void QtMdiWindow::finish()
+{
+    auto *scrollArea = qobject_cast<QtScrollArea *>(m_canvas->parentWidget());
+    scrollArea->setWidget(m_canvas);
+    updateTitle();
+    setWidget(scrollArea);
+}
+
+QtMdiWindow::~QtMdiWindow()
+{
+    delete m_procedureClose;
+    m_procedureClose = nullptr;
+}
+
+QtWidgetImage *QtMdiWindow::canvas() const { return m_canvas; }
+
+QtPen *QtMdiWindow::pen() const { return m_mainWindow->qtPen(); }
+
+MainWindow *QtMdiWindow::mainWindow() const { return m_mainWindow; }
+
+QtProcedureClose *QtMdiWindow::procedureClose() const { return m_procedureClose; }
+
+void QtMdiWindow::updateTitle() { setWindowTitle(m_canvas->fileName() + QStringLiteral(" [*]")); }
+
+bool QtMdiWindow::save()
+{
+    if (!m_procedureClose->save())
+        return false;
+    setWindowModified(false);
+    updateTitle();
+    return true;
+}
+
+bool QtMdiWindow::saveAs()
+{
+    if (!m_procedureClose->saveAs())
+        return false;
+    setWindowModified(false);
+    updateTitle();
+    return true;
+}
+
+void QtMdiWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_procedureClose->mayClose()) {
+        event->ignore();
+        return;
+    }
+    m_statusBar->resetPosition();
+    m_statusBar->resetZoom();
+    m_mdiArea->removeSubWindow(this);
+    event->accept();
+}
+
+void QtMdiWindow::showEvent(QShowEvent *event)
+{
+    QMdiSubWindow::showEvent(event);
+    m_statusBar->setZoom(m_canvas->zoom());
+}

@@ -1,0 +1,73 @@
+#include "QtProcedureClose.h"
+
+#include "QtFileDialogSave.h"
+#include "QtMdiWindow.h"
+#include "QtWidgetImage.h"
+
+#include <QApplication>
+#include <QFile>
+
+QtProcedureClose::QtProcedureClose(QtMdiWindow *mdiWindow)
+    : QObject(nullptr)
+    , m_mdiWindow(mdiWindow)
+{
+    setObjectName(QStringLiteral("QtProcedureClose"));
+}
+
+bool QtProcedureClose::mayClose()
+{
+    const bool exists = QFile::exists(m_mdiWindow->canvas()->fileName());
+    if (exists && !m_mdiWindow->isWindowModified())
+        return true;
+    return askToSave(exists);
+}
+
+bool QtProcedureClose::reportFailure(bool saved)
+{
+    if (!saved) {
+        const QtWidgetImage *canvas = m_mdiWindow->canvas();
+        QMessageBox::warning(QApplication::activeWindow(), QString(),
+            tr("\"%1\" could not be saved:\n%2").arg(canvas->fileName(), canvas->saveErrorString()));
+    }
+    return saved;
+}
+
+bool QtProcedureClose::save()
+{
+    QtWidgetImage *canvas = m_mdiWindow->canvas();
+    if (QFile::exists(canvas->fileName()))
+        return reportFailure(canvas->save());
+    return saveAs();
+}
+
+bool QtProcedureClose::saveAs()
+{
+    QtWidgetImage *canvas = m_mdiWindow->canvas();
+    QtFileDialogSave dialog(m_mdiWindow);
+    dialog.selectFile(canvas->fileName());
+    dialog.setNameFilters(
+        { tr("Png files (*.png)"), tr("Bmp files (*.bmp)"), tr("Jpeg files (*.jpg *.jpeg)") });
+    dialog.selectNameFilter(tr("Png files (*.png)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    return reportFailure(canvas->saveAs(dialog.selectedFiles().constFirst()));
+}
+
+QMessageBox::StandardButton QtProcedureClose::question()
+{
+    return QMessageBox::information(QApplication::activeWindow(), QString(),
+        tr("\"%1\" not saved, Save now?").arg(m_mdiWindow->canvas()->fileName()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+bool QtProcedureClose::askToSave(bool fileExists)
+{
+    switch (question()) {
+    case QMessageBox::No:
+        return true;
+    case QMessageBox::Yes:
+        return fileExists ? m_mdiWindow->save() : m_mdiWindow->saveAs();
+    default:
+        return false;
+    }
+}

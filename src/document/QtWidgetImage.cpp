@@ -1,0 +1,445 @@
+#include "QtWidgetImage.h"
+
+#include "QtApplication.h"
+#include "QtImageList.h"
+#include "QtMdiWindow.h"
+#include "QtStatusBar.h"
+#include "QtToolMediator.h"
+#include "TransparencyGrid.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtMath>
+
+int QtWidgetImage::s_untitledCounter = 0;
+
+QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindow *mdiWindow)
+    : QWidget(parent)
+    , m_mdiWindow(mdiWindow)
+    , m_statusBar(statusBar)
+    , m_imageList(new QtImageList(this))
+    , m_toolMediator(new QtToolMediator(this))
+{
+    setAutoFillBackground(false);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setObjectName(QStringLiteral("QtWidgetImage"));
+    setMouseTracking(true);
+}
+
+QtWidgetImage::~QtWidgetImage()
+{
+    // The tool refers to the canvas and its history, so it goes first.
+    delete m_toolMediator;
+    m_toolMediator = nullptr;
+    delete m_imageList;
+    m_imageList = nullptr;
+}
+
+// ---------------------------------------------------------------- document
+
+bool QtWidgetImage::loadFile(const QString &fileName)
+{
+    if (!QFile::exists(fileName))
+        return hasImage();
+    m_fileName = fileName;
+    m_imageList->reset(QtImage(fileName));
+    zoomReset();
+    return hasImage();
+}
+
+bool QtWidgetImage::setImage(const QImage &image)
+{
+    ++s_untitledCounter;
+    m_fileName = tr("Unknown %1").arg(s_untitledCounter);
+    m_imageList->reset(image);
+    zoomReset();
+    return hasImage();
+}
+
+bool QtWidgetImage::save()
+{
+    m_saveError.clear();
+    const QtImage *image = m_imageList->current();
+    if (!image) {
+        m_saveError = tr("There is no image to save.");
+        return false;
+    }
+    const QString suffix = QFileInfo(m_fileName).suffix().toLower();
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_saveError = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, suffix.toLatin1());
+    if (!writer.write(*image)) {
+        m_saveError = writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        m_saveError = file.errorString();
+        return false;
+    }
+    m_imageList->reset(*image);
+    updateUndoRedo();
+    return true;
+}
+
+bool QtWidgetImage::saveAs(const QString &fileName)
+{
+    const QString previous = m_fileName;
+    m_fileName = fileName;
+    if (save())
+        return true;
+    // A failed write must not rename the document to a file that does not hold it.
+    m_fileName = previous;
+    return false;
+}
+
+QString QtWidgetImage::saveErrorString() const { return m_saveError; }
+
+void QtWidgetImage::pushImage(const QImage &image)
+{
+    if (m_imageList->index() + 1 < m_imageList->count())
+        m_imageList->truncate(m_imageList->index() + 1);
+    const QSize before = m_imageList->current() ? m_imageList->current()->size() : QSize();
+    m_imageList->push(image);
+    if (m_imageList->current()->size() != before)
+        zoomBy(1.0);
+    updateUndoRedo();
+}
+
+void QtWidgetImage::undo()
+{
+    if (m_imageList->undo()) {
+        zoomBy(1.0);
+        updateUndoRedo();
+    }
+}
+
+void QtWidgetImage::redo()
+{
+    if (m_imageList->redo()) {
+        zoomBy(1.0);
+        updateUndoRedo();
+    }
+}
+
+void QtWidgetImage::setUndoRedoActions(QAction *undoAction, QAction *redoAction)
+{
+    m_undoAction = undoAction;
+    m_redoAction = redoAction;
+    updateUndoRedo();
+}
+
+void QtWidgetImage::updateUndoRedo()
+{
+    const int n = m_imageList->count();
+    const int i = m_imageList->index();
+    if (m_undoAction)
+        m_undoAction->setEnabled(n > 1 && i != 0);
+    if (m_redoAction)
+        m_redoAction->setEnabled(n >= 2 && i != n - 1);
+    if (m_mdiWindow)
+        m_mdiWindow->setWindowModified(i > 0);
+    update();
+}
+
+QString QtWidgetImage::fileName() const { return m_fileName; }
+
+bool QtWidgetImage::hasImage() const { return m_imageList->count() > 0; }
+
+QtImageList *QtWidgetImage::imageList() const { return m_imageList; }
+
+QtImage *QtWidgetImage::currentImage() const { return m_imageList ? m_imageList->current() : nullptr; }
+
+QtMdiWindow *QtWidgetImage::mdiWindow() const { return m_mdiWindow; }
+
+// ---------------------------------------------------------------- zoom
+
+QScrollArea *QtWidgetImage::scrollArea() const
+{
+    // Before the scroll area adopts the canvas its parent is the area itself, afterwards its viewport.
+    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(widget))
+            return area;
+    }
+    return nullptr;
+}
+
+void QtWidgetImage::resizeToZoom()
+{
+    const QtImage *image = currentImage();
+    resize(qRound(image->width() * m_zoom), qRound(image->height() * m_zoom));
+}
+
+void QtWidgetImage::zoomBy(double factor)
+{
+    if (!hasImage())
+        return;
+    m_zoom *= factor;
+    resizeToZoom();
+    if (QScrollArea *area = scrollArea()) {
+        for (QScrollBar *bar : { area->horizontalScrollBar(), area->verticalScrollBar() })
+            bar->setValue(int(factor * bar->value() + (factor - 1) * bar->pageStep() / 2));
+    }
+    emit zoomChanged(m_zoom);
+}
+
+void QtWidgetImage::zoomIn() { zoomBy(1.1); }
+
+void QtWidgetImage::zoomOut() { zoomBy(0.9); }
+
+void QtWidgetImage::zoomReset()
+{
+    if (!hasImage())
+        return;
+    m_zoom = 1.0;
+    resizeToZoom();
+    if (QScrollArea *area = scrollArea()) {
+        for (QScrollBar *bar : { area->horizontalScrollBar(), area->verticalScrollBar() })
+            bar->setValue((bar->maximum() - bar->minimum()) / 2);
+    }
+    emit zoomChanged(1.0);
+}
+
+double QtWidgetImage::zoom() const { return m_zoom; }
+
+void QtWidgetImage::clearBackground() { m_background.reset(); }
+
+QtToolMediator *QtWidgetImage::toolMediator() const { return m_toolMediator; }
+
+// ---------------------------------------------------------------- coordinates
+
+QPointF QtWidgetImage::mapToImage(const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize)
+{
+    if (imageSize.isEmpty() || widgetSize.isEmpty())
+        return QPointF(0, 0);
+    const double xr = qRound(widgetPosition.x());
+    const double yr = qRound(widgetPosition.y());
+    return QPointF(xr * imageSize.width() / widgetSize.width(), yr * imageSize.height() / widgetSize.height());
+}
+
+QPointF QtWidgetImage::mapToImage(const QPointF &widgetPosition) const
+{
+    const QtImage *image = currentImage();
+    return image ? mapToImage(widgetPosition, image->size(), size()) : QPointF(0, 0);
+}
+
+QRect QtWidgetImage::mapFromImage(const QRectF &imageRect) const
+{
+    const QtImage *image = currentImage();
+    if (!image || image->isNull())
+        return QRect();
+    const double sx = double(width()) / image->width();
+    const double sy = double(height()) / image->height();
+    const int left = qFloor(imageRect.left() * sx) - 1;
+    const int top = qFloor(imageRect.top() * sy) - 1;
+    const int right = qCeil(imageRect.right() * sx) + 1;
+    const int bottom = qCeil(imageRect.bottom() * sy) + 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom)).intersected(rect());
+}
+
+void QtWidgetImage::updateImageRect(const QRectF &imageRect)
+{
+    const QRect area = mapFromImage(imageRect);
+    if (!area.isEmpty())
+        update(area);
+}
+
+// ---------------------------------------------------------------- painting
+
+void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QSize &widgetSize, const QRect &exposed,
+    Qt::ImageConversionFlags flags)
+{
+    if (image.isNull() || widgetSize.isEmpty())
+        return;
+    const double sx = double(image.width()) / widgetSize.width();
+    const double sy = double(image.height()) / widgetSize.height();
+    const QRect visible = exposed.intersected(QRect(QPoint(0, 0), widgetSize));
+    if (visible.isEmpty())
+        return;
+    // One source pixel of margin keeps the clipped edges identical to a full-image draw.
+    const int x0 = qMax(0, qFloor(visible.left() * sx) - 1);
+    const int y0 = qMax(0, qFloor(visible.top() * sy) - 1);
+    const int x1 = qMin(image.width(), qCeil((visible.right() + 1) * sx) + 1);
+    const int y1 = qMin(image.height(), qCeil((visible.bottom() + 1) * sy) + 1);
+    painter->save();
+    painter->setClipRect(visible, Qt::IntersectClip);
+    painter->scale(1.0 / sx, 1.0 / sy);
+    painter->drawImage(QPointF(x0, y0), image, QRectF(x0, y0, x1 - x0, y1 - y0), flags);
+    painter->restore();
+}
+
+void QtWidgetImage::ensureBackground()
+{
+    const QtImage *image = currentImage();
+    if (m_background && m_background->size() == image->size())
+        return;
+    const QtApplication *app = QtApplication::instance();
+    const QColor color1 = app ? app->transparentColor1 : QColor(Qt::gray);
+    const QColor color2 = app ? app->transparentColor2 : QColor(Qt::darkGray);
+    const int dimension = app ? app->transparentDimension : 2;
+    const QSize cell(TransparencyGrid::cellSize(dimension, logicalDpiX()),
+        TransparencyGrid::cellSize(dimension, logicalDpiY()));
+    m_background = std::make_unique<QtImage>(TransparencyGrid::build(*image, color1, color2, cell));
+}
+
+void QtWidgetImage::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    if (const QtImage *image = currentImage()) {
+        if (image->hasAlphaChannel()) {
+            ensureBackground();
+            drawScaled(&painter, *m_background, size(), exposed, Qt::ThresholdDither);
+        }
+        drawScaled(&painter, *image, size(), exposed, Qt::AutoColor);
+    }
+    m_toolMediator->paint(&painter);
+}
+
+// ---------------------------------------------------------------- events
+
+void QtWidgetImage::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    m_pressedButton = event->button();
+    m_pressX = qRound(event->localPos().x());
+    m_pressY = qRound(event->localPos().y());
+    if (event->button() == Qt::LeftButton)
+        m_toolMediator->leftPress(event);
+    else if (event->button() == Qt::RightButton)
+        m_toolMediator->rightPress(event);
+}
+
+void QtWidgetImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    m_pressedButton = Qt::NoButton;
+    m_toolMediator->release(event);
+}
+
+void QtWidgetImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && !m_toolMediator->doubleClick(event))
+        zoomReset();
+}
+
+void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    const QPointF mapped = mapToImage(event->localPos());
+    if (m_statusBar && hasImage())
+        m_statusBar->setPosition(QPoint(int(mapped.x()), int(mapped.y())));
+    if (m_pressedButton == Qt::LeftButton && !m_toolMediator->dragMove(event)) {
+        const int x = qRound(event->localPos().x());
+        const int y = qRound(event->localPos().y());
+        if (QScrollArea *area = scrollArea()) {
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + m_pressX - x);
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + m_pressY - y);
+        }
+    }
+    m_toolMediator->hoverMove(event);
+}
+
+void QtWidgetImage::wheelEvent(QWheelEvent *event)
+{
+    QWidget::wheelEvent(event);
+    const QPoint delta = event->angleDelta();
+    if ((delta.y() != 0 ? delta.y() : delta.x()) > 0)
+        zoomIn();
+    else
+        zoomOut();
+}
+
+void QtWidgetImage::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    m_toolMediator->keyPress(event);
+}
+
+namespace {
+bool isSelectionToolName(const QString &text)
+{
+    return text == QLatin1String("QtToolSelectRectangle") || text == QLatin1String("QtToolSelectEllipse")
+        || text == QLatin1String("QtToolSelectPolygon");
+}
+}
+
+void QtWidgetImage::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (isSelectionToolName(event->mimeData()->text())) {
+        setBackgroundRole(QPalette::Highlight);
+        event->acceptProposedAction();
+    }
+}
+
+void QtWidgetImage::dragMoveEvent(QDragMoveEvent *event) { event->acceptProposedAction(); }
+
+void QtWidgetImage::dragLeaveEvent(QDragLeaveEvent *event) { event->accept(); }
+
+void QtWidgetImage::dropEvent(QDropEvent *event)
+{
+    setBackgroundRole(QPalette::Dark);
+    if (qobject_cast<QtWidgetImage *>(event->source()) == this)
+        return;
+    if (!isSelectionToolName(event->mimeData()->text()))
+        return;
+    // Placing the dropped pixels needs the selection tools; until they exist the drop only marks the canvas.
+    update();
+    event->acceptProposedAction();
+}
+
+// ---------------------------------------------------------------- clipboard and printing
+
+void QtWidgetImage::copy()
+{
+    const QtImage *image = currentImage();
+    if (!image)
+        return;
+    QGuiApplication::clipboard()->setImage(image->copy(), QClipboard::Clipboard);
+}
+
+QRect QtWidgetImage::printRect(const QRect &pageRect, const QSize &imageSize)
+{
+    if (imageSize.isEmpty())
+        return QRect();
+    const double w = imageSize.width();
+    const double h = imageSize.height();
+    double s = pageRect.width() * 0.9 / w;
+    QRect target(0, 0, qRound(w * s), qRound(h * s));
+    if (pageRect.contains(target)) {
+        target.moveCenter(pageRect.center());
+        return target;
+    }
+    s = pageRect.height() * 0.9 / h;
+    target = QRect(0, 0, qRound(w * s), qRound(h * s));
+    const int left = (pageRect.left() + pageRect.right()) / 2 - (target.width() - 1) / 2;
+    const int top = (pageRect.top() + pageRect.bottom()) / 2 - (target.height() - 1) / 2;
+    target.moveTopLeft(QPoint(left, top));
+    return target;
+}
+
+void QtWidgetImage::print(QPrinter *printer)
+{
+    const QtImage *image = currentImage();
+    if (!image || image->isNull())
+        return;
+    QPainter painter(printer);
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    painter.drawImage(printRect(page, image->size()), *image);
+}

@@ -1,0 +1,83 @@
+#include "TransparencyGrid.h"
+
+#include <cstring>
+
+namespace TransparencyGrid {
+
+int cellSize(int dimensionMm, int dpi)
+{
+    const int size = dimensionMm * 10 * dpi / 254;
+    return size <= 0 ? 1 : size;
+}
+
+namespace {
+QImage::Format backgroundFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Invalid:
+        return QImage::Format_ARGB32;
+    default:
+        return format;
+    }
+}
+
+QSize validCell(QSize cell) { return QSize(qMax(1, cell.width()), qMax(1, cell.height())); }
+}
+
+QImage buildPerPixel(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)
+{
+    QImage image(like.size(), backgroundFormat(like.format()));
+    if (image.isNull())
+        return image;
+    cell = validCell(cell);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, ((y / cell.height() + x / cell.width()) % 2) ? color1 : color2);
+    return image;
+}
+
+QImage build(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)
+{
+    QImage image(like.size(), backgroundFormat(like.format()));
+    if (image.isNull())
+        return image;
+    cell = validCell(cell);
+    // The two stored pixel values come from the same conversion the per-pixel rule uses; every cell is
+    // then a run of identical pixels, and every row of a band of cells is a copy of its first row.
+    QImage samples(2, 1, image.format());
+    samples.setPixelColor(0, 0, color2);
+    samples.setPixelColor(1, 0, color1);
+    const int bytesPerPixel = image.depth() / 8;
+    const uchar *even = samples.constScanLine(0);
+    const uchar *odd = even + bytesPerPixel;
+    const int width = image.width();
+    for (int bandFirst = 0; bandFirst < image.height(); bandFirst += cell.height()) {
+        const int bandEnd = qMin(image.height(), bandFirst + cell.height());
+        const bool bandOdd = (bandFirst / cell.height()) % 2;
+        uchar *row = image.scanLine(bandFirst);
+        for (int cellFirst = 0; cellFirst < width; cellFirst += cell.width()) {
+            const bool cellOdd = bandOdd != bool((cellFirst / cell.width()) % 2);
+            const uchar *pixel = cellOdd ? odd : even;
+            const int cellEnd = qMin(width, cellFirst + cell.width());
+            uchar *out = row + size_t(cellFirst) * size_t(bytesPerPixel);
+            std::memcpy(out, pixel, size_t(bytesPerPixel));
+            // Doubling copies fill the run in O(log n) memcpy calls.
+            int filled = 1;
+            const int total = cellEnd - cellFirst;
+            while (filled < total) {
+                const int chunk = qMin(filled, total - filled);
+                std::memcpy(out + size_t(filled) * size_t(bytesPerPixel), out, size_t(chunk) * size_t(bytesPerPixel));
+                filled += chunk;
+            }
+        }
+        const size_t rowBytes = size_t(width) * size_t(bytesPerPixel);
+        for (int y = bandFirst + 1; y < bandEnd; ++y)
+            std::memcpy(image.scanLine(y), row, rowBytes);
+    }
+    return image;
+}
+
+}

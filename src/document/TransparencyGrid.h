@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+/// The checkerboard shown behind images with an alpha channel.
+/// Cells are counted in image pixels; the top-left cell takes color2.
+namespace TransparencyGrid {
+
+/// Side of one cell in pixels for a dimension in millimetres at a resolution in dots per inch; at least 1.
+int cellSize(int dimensionMm, int dpi);
+
+/// A background of the size and pixel format of `like`, filled cell by cell.
+/// Formats that cannot hold colours per pixel (mono, indexed) get ARGB32.
+QImage build(const QImage &like, const QColor &color1, const QColor &color2, QSize cell);
+
+/// The same picture set pixel by pixel; the reference that `build` must match exactly.
+QImage buildPerPixel(const QImage &like, const QColor &color1, const QColor &color2, QSize cell);
+
+}

@@ -1,0 +1,142 @@
+#include "QtTool.h"
+
+#include "QtImageList.h"
+#include "QtToolMediator.h"
+#include "QtWidgetImage.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+QtTool::QtTool(QtWidgetImage *canvas)
+    : QObject(nullptr)
+    , m_canvas(canvas)
+{
+    setObjectName(QStringLiteral("QtTool"));
+    const QtImage *image = canvas->currentImage();
+    m_overlay = std::make_unique<QtImage>(image ? image->size() : QSize(), QImage::Format_ARGB32);
+    m_overlay->fill(Qt::transparent);
+}
+
+QtTool::~QtTool() = default;
+
+void QtTool::keyPressEvent(QKeyEvent *) { }
+
+void QtTool::mouseDoubleClickEvent(QMouseEvent *) { }
+
+void QtTool::mouseMoveEvent(QMouseEvent *) { }
+
+void QtTool::mouseDragEvent(QMouseEvent *) { }
+
+void QtTool::mousePressEvent(QMouseEvent *) { }
+
+void QtTool::mouseRightPressEvent(QMouseEvent *)
+{
+    QtWidgetImage *canvas = m_canvas;
+    canvas->update();
+    if (m_action)
+        m_action->setChecked(false);
+    // Deletes this tool: nothing of it may be used after this line.
+    canvas->toolMediator()->setTool(QtToolMediator::NoTool, nullptr, nullptr, nullptr);
+}
+
+void QtTool::mouseReleaseEvent(QMouseEvent *) { }
+
+void QtTool::paint(QPainter *) { }
+
+void QtTool::setAction(QAction *action) { m_action = action; }
+
+void QtTool::commit(const QImage &layer)
+{
+    const QtImage *current = m_canvas->currentImage();
+    if (!current)
+        return;
+    QtImage copy(current->copy());
+    {
+        QPainter painter(&copy);
+        painter.drawImage(0, 0, layer);
+    }
+    m_canvas->pushImage(copy);
+}
+
+void QtTool::commitOverlay() { commit(*m_overlay); }
+
+QtWidgetImage *QtTool::canvas() const { return m_canvas; }
+
+QAction *QtTool::action() const { return m_action; }
+
+QRectF QtTool::rect() const { return m_rect; }
+
+QtImage *QtTool::overlay() const { return m_overlay.get(); }
+
+QPointF QtTool::imagePosition(const QMouseEvent *event) const { return m_canvas->mapToImage(event->localPos()); }
+
+QRectF QtTool::drawBounds() const { return QRectF(m_overlay->rect()); }
+
+QRect QtTool::footprint(const QRectF &bounds, qreal penWidth)
+{
+    // Square caps and miter joins reach out up to the pen width; antialiasing and rounding add a pixel each side.
+    const int margin = qCeil(qMax<qreal>(1.0, penWidth)) + 2;
+    return bounds.normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
+void QtTool::clearOverlay(const QRect &area)
+{
+    const QRect clipped = area.intersected(m_overlay->rect());
+    if (clipped.isEmpty())
+        return;
+    QPainter painter(m_overlay.get());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(clipped, Qt::transparent);
+}
+
+void QtTool::clearOverlay() { m_overlay->fill(Qt::transparent); }
+
+void QtTool::paintOverlay(QPainter *canvasPainter, const QRectF &imageRect)
+{
+    QRect exposed = canvasPainter->hasClipping() ? canvasPainter->clipBoundingRect().toAlignedRect() : m_canvas->rect();
+    if (!imageRect.isNull())
+        exposed = exposed.intersected(m_canvas->mapFromImage(imageRect));
+    QtWidgetImage::drawScaled(canvasPainter, *m_overlay, m_canvas->size(), exposed, Qt::AutoColor);
+}
+
+void QtTool::renderPreview()
+{
+    // Only the area the previous preview touched can hold stale pixels: clearing that instead of the whole
+    // overlay gives the same layer at the cost of the shape, not of the image.
+    clearOverlay(m_lastPreview);
+    {
+        QPainter painter(m_overlay.get());
+        draw(&painter);
+    }
+    m_lastPreview = drawBounds().toAlignedRect().intersected(m_overlay->rect());
+}
+
+void QtTool::paintPreview(QPainter *canvasPainter)
+{
+    renderPreview();
+    paintOverlay(canvasPainter, m_lastPreview);
+}
+
+void QtTool::updatePreview()
+{
+    const QRect next = drawBounds().toAlignedRect();
+    m_canvas->updateImageRect(QRectF(m_lastPreview.united(next)));
+}
+
+bool QtTool::syncOverlaySize()
+{
+    const QtImage *image = m_canvas->currentImage();
+    if (!image || image->size() == m_overlay->size())
+        return false;
+    // The document changed size under the tool (a transform, or undo across one): a fresh layer of the new
+    // size keeps previews and commits where the user draws, since positions are mapped with the new size.
+    m_overlay = std::make_unique<QtImage>(image->size(), QImage::Format_ARGB32);
+    m_overlay->fill(Qt::transparent);
+    m_lastPreview = QRect();
+    overlayRecreated();
+    return true;
+}
+
+void QtTool::overlayRecreated() { }

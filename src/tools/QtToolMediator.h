@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QImage;
+class QKeyEvent;
+class QMouseEvent;
+class QPainter;
+class QtBrush;
+class QtFont;
+class QtPen;
+class QtTool;
+class QtWidgetImage;
+
+/// Per-canvas tool dispatcher: owns the active tool and forwards the canvas's events to it.
+class QtToolMediator : public QObject {
+    Q_OBJECT
+public:
+    enum ToolId {
+        Ellipse = 0,
+        Flood = 1,
+        Line = 2,
+        NoTool = 3,
+        Picker = 4,
+        Point = 5,
+        PointEraser = 6,
+        Polygon = 7,
+        Rectangle = 8,
+        SelectEllipse = 9,
+        SelectRectangle = 10,
+        SelectPolygon = 11,
+        Text = 12,
+    };
+
+    explicit QtToolMediator(QtWidgetImage *canvas);
+    ~QtToolMediator() override;
+
+    /// Makes a new tool of `id` active with the shared models; the previous tool is deleted afterwards,
+    /// discarding whatever it had not committed. Ids without a tool mean no tool.
+    void setTool(int id, QtPen *pen, QtBrush *brush, QtFont *font);
+    int toolId() const;
+    QtTool *tool() const;
+
+    void keyPress(QKeyEvent *event);
+    /// True when a tool is active (the canvas then does not reset its zoom).
+    bool doubleClick(QMouseEvent *event);
+    void hoverMove(QMouseEvent *event);
+    /// True when a tool is active (the canvas then does not pan).
+    bool dragMove(QMouseEvent *event);
+    void leftPress(QMouseEvent *event);
+    void rightPress(QMouseEvent *event);
+    void release(QMouseEvent *event);
+    void paint(QPainter *painter);
+
+private:
+    void install(QtTool *tool);
+    /// The active tool after bringing its overlay to the current image size.
+    QtTool *activeTool();
+
+    QtWidgetImage *m_canvas;
+    int m_toolId = NoTool;
+    QtTool *m_tool = nullptr;
+};

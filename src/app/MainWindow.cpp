@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QToolButton>
@@ -733,7 +734,14 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     buildMenus();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateActions);
+    const QRect before = geometry();
     readSettings();
+    // Without a saved geometry the bare size hints make a cramped first window; open at a usable size instead.
+    if (geometry() == before && screen()) {
+        const QRect available = screen()->availableGeometry();
+        const QSize size = (available.size() * 3 / 4).expandedTo(sizeHint()).boundedTo(available.size());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+    }
     m_menusBuilt = true;
     updateActions();
 }

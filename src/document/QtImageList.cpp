@@ -9,9 +9,10 @@ QtImageList::QtImageList(QObject *parent)
 }
 
 namespace {
-// QImage shares pixel data on copy; the history must own its pixels so later in-place edits of a
-// caller's image cannot reach into a recorded state.
-std::shared_ptr<QtImage> deepCopy(const QImage &image) { return std::make_shared<QtImage>(image.copy()); }
+// A recorded state must never change when the caller goes on editing its image, nor the caller's image when
+// a state is edited in place. QImage's copy-on-write gives exactly that: the first write on either side
+// detaches it. So recording costs nothing until someone writes, and an unchanged state shares its pixels.
+std::shared_ptr<QtImage> deepCopy(const QImage &image) { return std::make_shared<QtImage>(image); }
 }
 
 void QtImageList::reset(const QImage &image)

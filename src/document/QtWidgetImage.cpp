@@ -266,45 +266,46 @@ void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QSi
 {
     if (image.isNull() || widgetSize.isEmpty())
         return;
-    const double sx = double(image.width()) / widgetSize.width();
-    const double sy = double(image.height()) / widgetSize.height();
     const QRect visible = exposed.intersected(QRect(QPoint(0, 0), widgetSize));
     if (visible.isEmpty())
         return;
-    // One source pixel of margin keeps the clipped edges identical to a full-image draw.
-    const int x0 = qMax(0, qFloor(visible.left() * sx) - 1);
-    const int y0 = qMax(0, qFloor(visible.top() * sy) - 1);
-    const int x1 = qMin(image.width(), qCeil((visible.right() + 1) * sx) + 1);
-    const int y1 = qMin(image.height(), qCeil((visible.bottom() + 1) * sy) + 1);
+    // The raster engine walks only the clipped target pixels of a scaled draw, so clipping to the exposed
+    // area costs the exposed area, not the image, and gives exactly the pixels of the full draw.
     painter->save();
     painter->setClipRect(visible, Qt::IntersectClip);
-    painter->scale(1.0 / sx, 1.0 / sy);
-    painter->drawImage(QPointF(x0, y0), image, QRectF(x0, y0, x1 - x0, y1 - y0), flags);
+    painter->drawImage(QRect(QPoint(0, 0), widgetSize), image, image.rect(), flags);
     painter->restore();
 }
 
 void QtWidgetImage::ensureBackground()
 {
     const QtImage *image = currentImage();
-    if (m_background && m_background->size() == image->size())
-        return;
     const QtApplication *app = QtApplication::instance();
     const QColor color1 = app ? app->transparentColor1 : QColor(Qt::gray);
     const QColor color2 = app ? app->transparentColor2 : QColor(Qt::darkGray);
     const int dimension = app ? app->transparentDimension : 2;
     const QSize cell(TransparencyGrid::cellSize(dimension, logicalDpiX()),
         TransparencyGrid::cellSize(dimension, logicalDpiY()));
-    m_background = std::make_unique<QtImage>(TransparencyGrid::build(*image, color1, color2, cell));
+    // One tile of two by two cells in the image's format is the whole background: painted as a texture
+    // scaled like the image it gives the pixels of a full-size background without its memory or build time.
+    const QSize tileSize = cell * 2;
+    if (m_background && m_background->size() == tileSize && m_backgroundFormat == image->format())
+        return;
+    m_background = std::make_unique<QtImage>(
+        TransparencyGrid::build(QImage(tileSize, image->format()), color1, color2, cell));
+    m_backgroundFormat = image->format();
 }
 
 void QtWidgetImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect exposed = event->rect();
-    if (const QtImage *image = currentImage()) {
+    const QRect exposed = event->rect().intersected(rect());
+    if (const QtImage *image = currentImage(); image && !image->isNull()) {
         if (image->hasAlphaChannel()) {
             ensureBackground();
-            drawScaled(&painter, *m_background, size(), exposed, Qt::ThresholdDither);
+            QBrush tiles(*m_background);
+            tiles.setTransform(QTransform::fromScale(double(width()) / image->width(), double(height()) / image->height()));
+            painter.fillRect(exposed, tiles);
         }
         drawScaled(&painter, *image, size(), exposed, Qt::AutoColor);
     }
@@ -364,6 +365,8 @@ void QtWidgetImage::wheelEvent(QWheelEvent *event)
         zoomIn();
     else
         zoomOut();
+    // Left ignored, the event would travel up to the scroll area, which hands wheels back here: a second zoom.
+    event->accept();
 }
 
 void QtWidgetImage::keyPressEvent(QKeyEvent *event)
@@ -440,6 +443,7 @@ void QtWidgetImage::print(QPrinter *printer)
     if (!image || image->isNull())
         return;
     QPainter painter(printer);
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    // The painter's origin is the printable area's corner, so the page is laid out in those coordinates.
+    const QRect page(QPoint(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
     painter.drawImage(printRect(page, image->size()), *image);
 }

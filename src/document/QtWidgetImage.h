@@ -102,6 +102,7 @@ private:
     QString m_fileName;
     QtImageList *m_imageList;
     std::unique_ptr<QtImage> m_background;
+    QImage::Format m_backgroundFormat = QImage::Format_Invalid;
     QtToolMediator *m_toolMediator;
     QString m_saveError;
 

@@ -1,0 +1,276 @@
+#include "QtDialogNew.h"
+#include "QtDialogProperties.h"
+
+#include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void newOffersDefaultSize();
+    void newSpinBoxes();
+    void newRefusesZeroAndNegative_data();
+    void newRefusesZeroAndNegative();
+    void newRefusesTypedZero();
+    void newButtons();
+
+    void propertiesOfImageFile_data();
+    void propertiesOfImageFile();
+    void propertiesWithoutImage_data();
+    void propertiesWithoutImage();
+    void propertiesCloses();
+
+private:
+    QString writePaddedPng(const QString &name, const QImage &image, int fileSize);
+    static void verifyFixedFrame(QDialog *dialog);
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+QList<QSpinBox *> spinBoxes(QDialog *dialog) { return dialog->findChildren<QSpinBox *>(); }
+
+QImage colourImage()
+{
+    QImage image(30, 20, QImage::Format_ARGB32);
+    image.fill(QColor(200, 40, 10));
+    image.setPixelColor(3, 4, QColor(0, 0, 255, 0));
+    image.setDotsPerMeterX(2000);
+    image.setDotsPerMeterY(4000);
+    return image;
+}
+
+QImage greyImage()
+{
+    QImage image(30, 20, QImage::Format_Grayscale8);
+    image.fill(128);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    return image;
+}
+
+} // namespace
+
+void TestDialogs::initTestCase() { QVERIFY(m_dir.isValid()); }
+
+// A PNG followed by padding: the reader stops at the end chunk, so the image still decodes while the file has
+// exactly the size the size rows are checked against.
+QString TestDialogs::writePaddedPng(const QString &name, const QImage &image, int fileSize)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || bytes.size() > fileSize)
+        return QString();
+    bytes.append(QByteArray(fileSize - bytes.size(), '\0'));
+    const QString fileName = m_dir.filePath(name);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != fileSize)
+        return QString();
+    return fileName;
+}
+
+void TestDialogs::verifyFixedFrame(QDialog *dialog)
+{
+    QVERIFY(dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    QCOMPARE(dialog->minimumSize(), dialog->size());
+    QCOMPARE(dialog->maximumSize(), dialog->size());
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    // Cancel too shows the OK icon.
+    const QImage okIcon = dialog->style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage();
+    QVERIFY(!okIcon.isNull());
+    for (QAbstractButton *button : buttons->buttons())
+        QCOMPARE(button->icon().pixmap(16).toImage(), okIcon);
+}
+
+void TestDialogs::newOffersDefaultSize()
+{
+    QtDialogNew dialog(nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("New"));
+    QCOMPARE(dialog.size(), QSize(500, 500));
+    verifyFixedFrame(&dialog);
+}
+
+void TestDialogs::newSpinBoxes()
+{
+    QtDialogNew dialog(nullptr);
+    const QList<QSpinBox *> boxes = spinBoxes(&dialog);
+    QCOMPARE(boxes.size(), 2);
+    const QStringList help { QStringLiteral("Width for the new image"), QStringLiteral("Height for the new image") };
+    const QStringList captions { QStringLiteral("Width:"), QStringLiteral("Height:") };
+    for (int i = 0; i < 2; ++i) {
+        QSpinBox *box = boxes.at(i);
+        QCOMPARE(box->minimum(), 1);
+        QCOMPARE(box->maximum(), 2147483647);
+        QCOMPARE(box->suffix(), QStringLiteral(" [px]"));
+        QCOMPARE(box->value(), 500);
+        QVERIFY(box->alignment() & Qt::AlignRight);
+        QCOMPARE(box->whatsThis(), help.at(i));
+        QLabel *caption = nullptr;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text() == captions.at(i))
+                caption = label;
+        QVERIFY(caption);
+        QCOMPARE(caption->whatsThis(), help.at(i));
+    }
+    // Width is the first box, height the second.
+    boxes.at(0)->setValue(640);
+    boxes.at(1)->setValue(2147483647);
+    QCOMPARE(dialog.size(), QSize(640, 2147483647));
+}
+
+void TestDialogs::newRefusesZeroAndNegative_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("minus one") << -1;
+    QTest::newRow("most negative") << int(-2147483647 - 1);
+}
+
+void TestDialogs::newRefusesZeroAndNegative()
+{
+    QFETCH(int, requested);
+    QtDialogNew dialog(nullptr);
+    for (QSpinBox *box : spinBoxes(&dialog))
+        box->setValue(requested);
+    QCOMPARE(dialog.size(), QSize(1, 1));
+}
+
+void TestDialogs::newRefusesTypedZero()
+{
+    QtDialogNew dialog(nullptr);
+    QSpinBox *width = spinBoxes(&dialog).at(0);
+    QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(width, QStringLiteral("0"));
+    QTest::keyClick(width, Qt::Key_Return);
+    QCOMPARE(width->value(), 500);
+    QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(width, QStringLiteral("-7"));
+    QTest::keyClick(width, Qt::Key_Return);
+    QVERIFY2(width->value() >= 1, qPrintable(QString::number(width->value())));
+}
+
+void TestDialogs::newButtons()
+{
+    QtDialogNew dialog(nullptr);
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+
+    dialog.show();
+    buttons->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+
+    dialog.show();
+    buttons->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestDialogs::propertiesOfImageFile_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("ARGB32, 1536 bytes") << colourImage() << 1536
+                                        << QStringList { QStringLiteral("File size: 1.5 Kb (1536 b)"),
+                                               QStringLiteral("Format: ARGB32"), QStringLiteral("Depth: 32 bits"),
+                                               QStringLiteral("Memory size: 2.3 Kb (2400 b)"),
+                                               QStringLiteral("Size: 30, 20 [px]"),
+                                               QStringLiteral("Screen size: 15.0, 5.0 [mm]"),
+                                               QStringLiteral("Alpha channel: Yes"), QStringLiteral("Grey scale: No"),
+                                               QStringLiteral("Null: No") };
+    // Grey rows are padded to whole 32-bit words in memory: 32 x 20 bytes.
+    QTest::newRow("Grayscale8, 1024 bytes")
+        << greyImage() << 1024
+        << QStringList { QStringLiteral("File size: 1024 b (1024 b)"), QStringLiteral("Format: Grayscale8"),
+               QStringLiteral("Depth: 8 bits"), QStringLiteral("Memory size: 640 b (640 b)"),
+               QStringLiteral("Size: 30, 20 [px]"), QStringLiteral("Screen size: 7.9, 5.3 [mm]"),
+               QStringLiteral("Alpha channel: No"), QStringLiteral("Grey scale: Yes"), QStringLiteral("Null: No") };
+}
+
+void TestDialogs::propertiesOfImageFile()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, fileSize);
+    QFETCH(QStringList, rows);
+
+    const QString fileName = writePaddedPng(QStringLiteral("%1.png").arg(fileSize), image, fileSize);
+    QVERIFY(!fileName.isEmpty());
+    QCOMPARE(QFileInfo(fileName).size(), qint64(fileSize));
+
+    QtDialogProperties dialog(fileName, nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Properties"));
+    rows.prepend(QStringLiteral("Filename: ") + fileName);
+    QCOMPARE(dialog.rowTexts(), rows);
+    verifyFixedFrame(&dialog);
+}
+
+void TestDialogs::propertiesWithoutImage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("sizeRow");
+
+    QTest::newRow("never saved") << QString() << QByteArray() << QStringLiteral("File size: 0 b (0 b)");
+    QTest::newRow("missing") << QStringLiteral("missing.png") << QByteArray() << QStringLiteral("File size: 0 b (0 b)");
+    QTest::newRow("empty file") << QStringLiteral("empty.png") << QByteArray("")
+                                << QStringLiteral("File size: 0 b (0 b)");
+    QTest::newRow("undecodable") << QStringLiteral("garbage.png") << QByteArray(100, 'g')
+                                 << QStringLiteral("File size: 100 b (100 b)");
+}
+
+void TestDialogs::propertiesWithoutImage()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, sizeRow);
+
+    QString fileName;
+    if (!name.isEmpty()) {
+        fileName = m_dir.filePath(name);
+        if (!content.isNull()) {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+    }
+
+    QtDialogProperties dialog(fileName, nullptr);
+    const QStringList expected { QStringLiteral("Filename: ") + fileName, sizeRow, QStringLiteral("Format: Invalid"),
+        QStringLiteral("Depth: 0 bits"), QStringLiteral("Memory size: 0 b (0 b)"), QStringLiteral("Size: 0, 0 [px]"),
+        QStringLiteral("Screen size: 0.0, 0.0 [mm]"), QStringLiteral("Alpha channel: No"),
+        QStringLiteral("Grey scale: No"), QStringLiteral("Null: Yes") };
+    QCOMPARE(dialog.rowTexts(), expected);
+    verifyFixedFrame(&dialog);
+}
+
+void TestDialogs::propertiesCloses()
+{
+    QtDialogProperties dialog(QString(), nullptr);
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    buttons->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!dialog.isVisible());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,504 @@
+#include "ImageCompare.h"
+#include "MainWindow.h"
+#include "QtApplication.h"
+#include "QtImageList.h"
+#include "QtMdiArea.h"
+#include "QtMdiWindow.h"
+#include "QtStatusBar.h"
+#include "QtWidgetImage.h"
+#include "TransparencyGrid.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+QImage filled(int w, int h, QImage::Format format, QColor color)
+{
+    QImage image(w, h, format);
+    image.fill(color);
+    return image;
+}
+
+// A picture with distinct pixels everywhere, so any misplaced source pixel shows.
+QImage pattern(int w, int h, QImage::Format format)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 37) & 255, (y * 53) & 255, (x * y) & 255, (x + y) % 3 ? 255 : 90));
+    return image.convertToFormat(format);
+}
+
+quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    const quint32 length = qToBigEndian(quint32(data.size()));
+    chunk.append(reinterpret_cast<const char *>(&length), 4);
+    QByteArray body = QByteArray(type, 4) + data;
+    chunk.append(body);
+    const quint32 crc = qToBigEndian(crc32Of(body));
+    chunk.append(reinterpret_cast<const char *>(&crc), 4);
+    return chunk;
+}
+}
+
+class TestCanvas : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void untitledNumbersAreNeverReused()
+    {
+        QtWidgetImage first(nullptr, nullptr, nullptr);
+        QVERIFY(first.setImage(filled(4, 4, QImage::Format_ARGB32, Qt::red)));
+        const int n = first.fileName().section(QLatin1Char(' '), 1).toInt();
+        QVERIFY(first.fileName().startsWith(QStringLiteral("Unknown ")));
+        QVERIFY(n >= 1);
+        {
+            QtWidgetImage second(nullptr, nullptr, nullptr);
+            second.setImage(filled(4, 4, QImage::Format_ARGB32, Qt::red));
+            QCOMPARE(second.fileName(), QStringLiteral("Unknown %1").arg(n + 1));
+        }
+        QtWidgetImage third(nullptr, nullptr, nullptr);
+        third.setImage(filled(4, 4, QImage::Format_ARGB32, Qt::red));
+        QCOMPARE(third.fileName(), QStringLiteral("Unknown %1").arg(n + 2));
+    }
+
+    void historyThroughTheCanvas()
+    {
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        canvas.setImage(filled(3, 3, QImage::Format_RGB32, Qt::white));
+        canvas.setUndoRedoActions(&undo, &redo);
+        QVERIFY(!undo.isEnabled());
+        QVERIFY(!redo.isEnabled());
+        canvas.undo();
+        QCOMPARE(canvas.imageList()->index(), 0);
+        QVERIFY(!undo.isEnabled());
+
+        canvas.pushImage(filled(3, 3, QImage::Format_RGB32, Qt::red));
+        canvas.pushImage(filled(3, 3, QImage::Format_RGB32, Qt::green));
+        canvas.undo();
+        QVERIFY(undo.isEnabled());
+        QVERIFY(redo.isEnabled());
+        canvas.pushImage(filled(3, 3, QImage::Format_RGB32, Qt::blue));
+        QCOMPARE(canvas.imageList()->count(), 3);
+        QCOMPARE(canvas.imageList()->index(), 2);
+        QVERIFY(!redo.isEnabled());
+        QCOMPARE(canvas.currentImage()->pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    void zoomArithmetic()
+    {
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(101, 33, QImage::Format_RGB32, Qt::white));
+        QSignalSpy spy(&canvas, &QtWidgetImage::zoomChanged);
+        canvas.zoomIn();
+        QCOMPARE(spy.takeLast().at(0).toDouble(), 1.1);
+        canvas.zoomOut();
+        QVERIFY(qFuzzyCompare(canvas.zoom(), 0.99));
+        QCOMPARE(canvas.size(), QSize(qRound(101 * canvas.zoom()), qRound(33 * canvas.zoom())));
+        canvas.zoomReset();
+        QCOMPARE(canvas.zoom(), 1.0);
+        QCOMPARE(canvas.size(), QSize(101, 33));
+        QCOMPARE(spy.takeLast().at(0).toDouble(), 1.0);
+
+        QtWidgetImage empty(nullptr, nullptr, nullptr);
+        QSignalSpy emptySpy(&empty, &QtWidgetImage::zoomChanged);
+        empty.zoomIn();
+        QCOMPARE(empty.zoom(), 1.0);
+        QCOMPARE(emptySpy.count(), 0);
+    }
+
+    void undoAcrossASizeChangeKeepsTheZoom()
+    {
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        canvas.setImage(filled(40, 20, QImage::Format_RGB32, Qt::white));
+        canvas.setUndoRedoActions(&undo, &redo);
+        canvas.zoomBy(2.0);
+        canvas.pushImage(filled(10, 30, QImage::Format_RGB32, Qt::white));
+        QCOMPARE(canvas.size(), QSize(20, 60));
+        canvas.undo();
+        QCOMPARE(canvas.zoom(), 2.0);
+        QCOMPARE(canvas.size(), QSize(80, 40));
+    }
+
+    void mapping_data()
+    {
+        QTest::addColumn<QSize>("imageSize");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("widget");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("200 %") << QSize(100, 60) << 2.0 << QPointF(101, 51) << QPoint(50, 25);
+        QTest::newRow("100 %") << QSize(100, 60) << 1.0 << QPointF(7.4, 8.6) << QPoint(7, 9);
+        QTest::newRow("50 %") << QSize(100, 60) << 0.5 << QPointF(10, 10) << QPoint(20, 20);
+        QTest::newRow("odd size at 300 %") << QSize(7, 3) << 3.0 << QPointF(20, 8) << QPoint(6, 2);
+    }
+    void mapping()
+    {
+        QFETCH(QSize, imageSize);
+        QFETCH(double, zoom);
+        QFETCH(QPointF, widget);
+        QFETCH(QPoint, pixel);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(imageSize.width(), imageSize.height(), QImage::Format_RGB32, Qt::white));
+        canvas.zoomBy(zoom);
+        const QPointF mapped = canvas.mapToImage(widget);
+        QCOMPARE(QPoint(int(mapped.x()), int(mapped.y())), pixel);
+    }
+
+    void statusBarFollowsTheCursorWhileZoomed()
+    {
+        QtStatusBar statusBar(nullptr);
+        QtWidgetImage canvas(nullptr, &statusBar, nullptr);
+        canvas.setImage(filled(100, 60, QImage::Format_RGB32, Qt::white));
+        canvas.zoomBy(2.0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(101, 51), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &move);
+        QCOMPARE(statusBar.positionText(), QStringLiteral("Position: 50, 25"));
+    }
+
+    void wheelZoomsOncePerStep()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openImage(filled(50, 50, QImage::Format_RGB32, Qt::white));
+        QtWidgetImage *canvas = window.activeCanvas();
+        QVERIFY(canvas);
+        for (QWidget *target : { static_cast<QWidget *>(canvas), canvas->parentWidget() }) {
+            canvas->zoomReset();
+            const QPointF at(2, 2);
+            QWheelEvent wheel(at, target->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+            QCOMPARE(canvas->zoom(), 1.1);
+            QCOMPARE(window.statusBarWidget()->zoomText(), QStringLiteral("Zoom: 1.10"));
+        }
+    }
+
+    void cellSize_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("cell");
+        QTest::newRow("2 mm at 96 dpi") << 2 << 96 << 7;
+        QTest::newRow("0 mm") << 0 << 96 << 1;
+        QTest::newRow("10 mm at 96 dpi") << 10 << 96 << 37;
+        QTest::newRow("1 mm at 10 dpi") << 1 << 10 << 1;
+        QTest::newRow("negative") << -3 << 96 << 1;
+    }
+    void cellSize()
+    {
+        QFETCH(int, dimension);
+        QFETCH(int, dpi);
+        QFETCH(int, cell);
+        QCOMPARE(TransparencyGrid::cellSize(dimension, dpi), cell);
+    }
+
+    void gridFillMatchesPerPixelRule_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("cell");
+        const QImage::Format formats[] = { QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+            QImage::Format_ARGB8565_Premultiplied, QImage::Format_ARGB6666_Premultiplied,
+            QImage::Format_ARGB8555_Premultiplied, QImage::Format_ARGB4444_Premultiplied, QImage::Format_RGBA8888,
+            QImage::Format_RGBA8888_Premultiplied, QImage::Format_A2BGR30_Premultiplied,
+            QImage::Format_A2RGB30_Premultiplied, QImage::Format_Alpha8, QImage::Format_RGBA64,
+            QImage::Format_RGBA64_Premultiplied, QImage::Format_RGB32, QImage::Format_RGB888,
+            QImage::Format_Indexed8 };
+        for (QImage::Format format : formats) {
+            const QString name = QtImage::formatName(format);
+            QTest::addRow("%s 37x23 cells 7", qPrintable(name)) << int(format) << QSize(37, 23) << QSize(7, 7);
+            QTest::addRow("%s 1x1", qPrintable(name)) << int(format) << QSize(1, 1) << QSize(7, 7);
+            QTest::addRow("%s 1x40 cells 3x5", qPrintable(name)) << int(format) << QSize(1, 40) << QSize(3, 5);
+            QTest::addRow("%s 19x2 cells 1", qPrintable(name)) << int(format) << QSize(19, 2) << QSize(1, 1);
+        }
+    }
+    void gridFillMatchesPerPixelRule()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, size);
+        QFETCH(QSize, cell);
+        const QImage like(size, QImage::Format(format));
+        const QColor c1(200, 10, 30, 255), c2(Qt::darkGray);
+        const QImage fast = TransparencyGrid::build(like, c1, c2, cell);
+        const QImage reference = TransparencyGrid::buildPerPixel(like, c1, c2, cell);
+        QCOMPARE_IMAGES(fast, reference);
+        QCOMPARE(fast.pixelColor(0, 0).rgb(), reference.pixelColor(0, 0).rgb());
+    }
+
+    void gridCellsAlternate()
+    {
+        const QImage grid = TransparencyGrid::build(QImage(20, 20, QImage::Format_ARGB32), Qt::white, Qt::black, QSize(7, 7));
+        QCOMPARE(grid.pixelColor(0, 0), QColor(Qt::black));
+        QCOMPARE(grid.pixelColor(6, 6), QColor(Qt::black));
+        QCOMPARE(grid.pixelColor(7, 0), QColor(Qt::white));
+        QCOMPARE(grid.pixelColor(0, 7), QColor(Qt::white));
+        QCOMPARE(grid.pixelColor(7, 7), QColor(Qt::black));
+        QVERIFY(TransparencyGrid::build(QImage(), Qt::white, Qt::black, QSize(7, 7)).isNull());
+    }
+
+    void checkerboardOnlyBehindAlpha_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("checkered");
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32) << false;
+        QTest::newRow("ARGB32") << int(QImage::Format_ARGB32) << true;
+    }
+    void checkerboardOnlyBehindAlpha()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, checkered);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(30, 30, QImage::Format(format), Qt::transparent));
+        const QImage shown = canvas.grab().toImage();
+        const int cell = TransparencyGrid::cellSize(2, canvas.logicalDpiX());
+        const QColor origin = shown.pixelColor(0, 0);
+        const QColor nextCell = shown.pixelColor(cell, 0);
+        QCOMPARE(origin != nextCell, checkered);
+        if (checkered) {
+            QCOMPARE(origin, QColor(Qt::darkGray));
+            QCOMPARE(nextCell, QColor(Qt::gray));
+            QCOMPARE(shown.pixelColor(cell - 1, cell - 1), QColor(Qt::darkGray));
+        }
+    }
+
+    void checkerboardMatchesAFullSizeBackground_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("format");
+        for (double zoom : { 1.0, 2.0, 0.37, 1.61051, 7.3 }) {
+            for (QImage::Format format : { QImage::Format_ARGB32, QImage::Format_ARGB4444_Premultiplied,
+                     QImage::Format_RGBA64, QImage::Format_Indexed8 })
+                QTest::addRow("zoom %g %s", zoom, qPrintable(QtImage::formatName(format))) << zoom << int(format);
+        }
+    }
+    // The canvas paints the grid from one tile; the picture must be that of the per-pixel background at full
+    // size, scaled like the image.
+    void checkerboardMatchesAFullSizeBackground()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, format);
+        QImage picture = pattern(61, 45, QImage::Format_ARGB32);
+        picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        if (format == QImage::Format_Indexed8)
+            picture = picture.convertToFormat(QImage::Format_Indexed8);
+        else
+            picture = picture.convertToFormat(QImage::Format(format));
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(picture);
+        canvas.zoomBy(zoom);
+        QImage shown(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::black);
+        canvas.render(&shown);
+
+        const int dimension = QtApplication::instance()->transparentDimension;
+        const QSize cell(TransparencyGrid::cellSize(dimension, canvas.logicalDpiX()),
+            TransparencyGrid::cellSize(dimension, canvas.logicalDpiY()));
+        const QImage background = TransparencyGrid::buildPerPixel(picture, QtApplication::instance()->transparentColor1,
+            QtApplication::instance()->transparentColor2, cell);
+        QImage expected(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QRect(QPoint(), canvas.size()), background, background.rect(), Qt::ThresholdDither);
+            painter.drawImage(QRect(QPoint(), canvas.size()), picture, picture.rect());
+        }
+        QCOMPARE_IMAGES(shown, expected);
+    }
+
+    void partialRepaintMatchesFullRepaint_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("format");
+        for (double zoom : { 1.0, 2.0, 3.0, 0.37, 1.61051, 0.9 }) {
+            QTest::addRow("zoom %g ARGB32", zoom) << zoom << int(QImage::Format_ARGB32);
+            QTest::addRow("zoom %g RGB888", zoom) << zoom << int(QImage::Format_RGB888);
+        }
+    }
+    void partialRepaintMatchesFullRepaint()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, format);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(pattern(53, 41, QImage::Format(format)));
+        canvas.zoomBy(zoom);
+        QImage full(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        full.fill(Qt::black);
+        canvas.render(&full);
+        QImage tiled(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        tiled.fill(Qt::black);
+        const int step = 13;
+        for (int y = 0; y < canvas.height(); y += step)
+            for (int x = 0; x < canvas.width(); x += step)
+                canvas.render(&tiled, QPoint(x, y), QRegion(x, y, step, step));
+        QCOMPARE_IMAGES(tiled, full);
+    }
+
+    void saveCollapsesHistoryOnlyOnSuccess()
+    {
+        const QString file = path(QStringLiteral("saved.png"));
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        canvas.setImage(filled(5, 5, QImage::Format_ARGB32, Qt::red));
+        canvas.setUndoRedoActions(&undo, &redo);
+        canvas.pushImage(filled(5, 5, QImage::Format_ARGB32, Qt::green));
+        QVERIFY(canvas.saveAs(file));
+        QCOMPARE(canvas.fileName(), file);
+        QCOMPARE(canvas.imageList()->count(), 1);
+        QVERIFY(!undo.isEnabled());
+        QCOMPARE(QImage(file).pixelColor(2, 2), QColor(Qt::green));
+
+        // An existing file under a suffix no writer knows: the write fails and nothing may change.
+        const QString unknown = path(QStringLiteral("keep.xyz"));
+        {
+            QFile f(unknown);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("original");
+        }
+        canvas.pushImage(filled(5, 5, QImage::Format_ARGB32, Qt::blue));
+        QVERIFY(!canvas.saveAs(unknown));
+        QVERIFY(!canvas.saveErrorString().isEmpty());
+        QCOMPARE(canvas.fileName(), file);
+        QCOMPARE(canvas.imageList()->count(), 2);
+        QVERIFY(undo.isEnabled());
+        QFile f(unknown);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("original"));
+
+        // A path below a regular file cannot be created, even by root.
+        QVERIFY(!canvas.saveAs(file + QStringLiteral("/below.png")));
+        QCOMPARE(canvas.imageList()->count(), 2);
+        QCOMPARE(QImage(file).pixelColor(2, 2), QColor(Qt::green));
+    }
+
+    void suffixChoosesTheFormat()
+    {
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(4, 4, QImage::Format_RGB32, Qt::red));
+        const QString bmp = path(QStringLiteral("x.BMP"));
+        QVERIFY(canvas.saveAs(bmp));
+        QFile f(bmp);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("BM"));
+    }
+
+    void loadingBadFiles()
+    {
+        QtWidgetImage missing(nullptr, nullptr, nullptr);
+        QVERIFY(!missing.loadFile(path(QStringLiteral("nothing-here.png"))));
+        QVERIFY(missing.fileName().isEmpty());
+
+        const QString empty = path(QStringLiteral("empty.png"));
+        QFile(empty).open(QIODevice::WriteOnly);
+        const QString truncated = path(QStringLiteral("truncated.png"));
+        {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            filled(64, 64, QImage::Format_ARGB32, Qt::red).save(&buffer, "PNG");
+            QFile f(truncated);
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes.left(bytes.size() / 2));
+        }
+        const QString huge = path(QStringLiteral("huge.png"));
+        {
+            QByteArray header;
+            const quint32 side = qToBigEndian(quint32(200000));
+            header.append(reinterpret_cast<const char *>(&side), 4);
+            header.append(reinterpret_cast<const char *>(&side), 4);
+            header.append("\x08\x06\x00\x00\x00", 5);
+            QFile f(huge);
+            f.open(QIODevice::WriteOnly);
+            f.write("\x89PNG\r\n\x1a\n", 8);
+            f.write(pngChunk("IHDR", header));
+            f.write(pngChunk("IEND", QByteArray()));
+        }
+        for (const QString &name : { empty, truncated, huge, m_dir.path() }) {
+            QtWidgetImage canvas(nullptr, nullptr, nullptr);
+            QVERIFY2(canvas.loadFile(name), qPrintable(name));
+            QCOMPARE(canvas.fileName(), name);
+            QVERIFY(canvas.currentImage());
+            canvas.grab();
+            canvas.zoomIn();
+            canvas.copy();
+        }
+    }
+
+    void copyPutsTheWholeImage()
+    {
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(pattern(9, 7, QImage::Format_ARGB32));
+        canvas.copy();
+        QCOMPARE_IMAGES(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32),
+            pattern(9, 7, QImage::Format_ARGB32));
+    }
+
+    void printPlacement_data()
+    {
+        QTest::addColumn<QRect>("page");
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("width fit") << QRect(0, 0, 1000, 1400) << QSize(200, 100) << QRect(50, 475, 900, 450);
+        QTest::newRow("height fit") << QRect(0, 0, 1000, 1400) << QSize(100, 400) << QRect(342, 70, 315, 1260);
+        QTest::newRow("page away from the origin takes the height fit") << QRect(100, 100, 800, 800) << QSize(10, 10) << QRect(140, 140, 720, 720);
+    }
+    void printPlacement()
+    {
+        QFETCH(QRect, page);
+        QFETCH(QSize, image);
+        QFETCH(QRect, placed);
+        QCOMPARE(QtWidgetImage::printRect(page, image), placed);
+    }
+
+    void printsOnAPdfPrinter()
+    {
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(40, 20, QImage::Format_RGB32, Qt::red));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = path(QStringLiteral("out.pdf"));
+        printer.setOutputFileName(pdf);
+        canvas.print(&printer);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        const QRect placed = QtWidgetImage::printRect(page, QSize(40, 20));
+        QCOMPARE(placed.width(), qRound(page.width() * 0.9));
+        QCOMPARE(placed.center(), page.center());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QtApplication app(argc, argv);
+    TestCanvas test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_canvas.moc"

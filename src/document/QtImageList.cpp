@@ -12,23 +12,26 @@ namespace {
 // A recorded state must never change when the caller goes on editing its image, nor the caller's image when
 // a state is edited in place. QImage's copy-on-write gives exactly that: the first write on either side
 // detaches it. So recording costs nothing until someone writes, and an unchanged state shares its pixels.
-std::shared_ptr<QtImage> deepCopy(const QImage &image) { return std::make_shared<QtImage>(image); }
+std::shared_ptr<QtImage> copyOf(const QImage &image) { return std::make_shared<QtImage>(image); }
 }
 
+// Both take their copy before touching the list: `image` may well be one of the states about to go.
 void QtImageList::reset(const QImage &image)
 {
+    auto state = copyOf(image);
     m_images.clear();
-    m_images.push_back(deepCopy(image));
+    m_images.push_back(std::move(state));
     m_index = 0;
 }
 
 void QtImageList::push(const QImage &image)
 {
+    auto state = copyOf(image);
     if (int(m_images.size()) >= maxCount) {
         m_images.erase(m_images.begin());
         --m_index;
     }
-    m_images.push_back(deepCopy(image));
+    m_images.push_back(std::move(state));
     ++m_index;
 }
 

@@ -86,6 +86,20 @@ private slots:
         QCOMPARE(qRed(image.pixel(0, 0)), 9);
     }
 
+    // The history's own states fed back into it: the copy must be taken before the list drops them.
+    void recordingAStateOfTheListItself()
+    {
+        QtImageList list;
+        list.reset(state(1));
+        list.reset(*list.current());
+        QCOMPARE(stateOf(list.current()), 1);
+        for (int n = 2; n <= 100; ++n)
+            list.push(state(n));
+        list.push(*list.at(0));
+        QCOMPARE(list.count(), 100);
+        QCOMPARE(stateOf(list.current()), 1);
+    }
+
     void formatNames_data()
     {
         QTest::addColumn<int>("format");

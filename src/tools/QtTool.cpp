@@ -76,7 +76,8 @@ QRectF QtTool::drawBounds() const { return QRectF(m_overlay->rect()); }
 
 QRect QtTool::footprint(const QRectF &bounds, qreal penWidth)
 {
-    // Square caps and miter joins reach out up to the pen width; antialiasing and rounding add a pixel each side.
+    // Square caps reach out up to the pen width (miter joins reach further: the polygon adds that itself);
+    // antialiasing and rounding add a pixel each side.
     const int margin = qCeil(qMax<qreal>(1.0, penWidth)) + 2;
     return bounds.normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
@@ -132,11 +133,14 @@ bool QtTool::syncOverlaySize()
         return false;
     // The document changed size under the tool (a transform, or undo across one): a fresh layer of the new
     // size keeps previews and commits where the user draws, since positions are mapped with the new size.
+    overlayAboutToBeRecreated();
     m_overlay = std::make_unique<QtImage>(image->size(), QImage::Format_ARGB32);
     m_overlay->fill(Qt::transparent);
     m_lastPreview = QRect();
     overlayRecreated();
     return true;
 }
+
+void QtTool::overlayAboutToBeRecreated() { }
 
 void QtTool::overlayRecreated() { }

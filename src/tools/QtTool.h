@@ -70,6 +70,8 @@ protected:
     void clearOverlay();
     /// Re-creates the overlay when the document image changed size; returns true when it did.
     bool syncOverlaySize();
+    /// Called before the overlay is replaced: a painter open on it must end here.
+    virtual void overlayAboutToBeRecreated();
     /// Called after the overlay has been re-created at a new size.
     virtual void overlayRecreated();
 

@@ -15,13 +15,6 @@ QtToolPoint::QtToolPoint(QtWidgetImage *canvas, QtPen *pen)
     , m_painter(std::make_unique<QPainter>(overlay()))
 {
     setObjectName(QStringLiteral("QtToolPoint"));
-    // The dispatcher re-creates the overlay once the image has changed size, and a painter must never outlive
-    // its device: every change of the history is announced with zoomChanged, so close the painter there.
-    connect(canvas, &QtWidgetImage::zoomChanged, this, [this] {
-        const QtImage *image = this->canvas()->currentImage();
-        if (image && image->size() != overlay()->size())
-            m_painter->end();
-    });
 }
 
 QtToolPoint::~QtToolPoint() = default;
@@ -79,6 +72,8 @@ void QtToolPoint::draw(QPainter *painter)
     m_stroke |= area;
     canvas()->updateImageRect(QRectF(area));
 }
+
+void QtToolPoint::overlayAboutToBeRecreated() { m_painter->end(); }
 
 void QtToolPoint::overlayRecreated()
 {

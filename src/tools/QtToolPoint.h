@@ -24,6 +24,7 @@ public:
     void draw(QPainter *painter) override;
 
 protected:
+    void overlayAboutToBeRecreated() override;
     void overlayRecreated() override;
 
 private:

@@ -16,13 +16,6 @@ QtToolPointEraser::QtToolPointEraser(QtWidgetImage *canvas, QtPen *pen)
     , m_painter(std::make_unique<QPainter>(overlay()))
 {
     setObjectName(QStringLiteral("QtToolPointEraser"));
-    // The dispatcher re-creates the overlay once the image has changed size, and a painter must never outlive
-    // its device: every change of the history is announced with zoomChanged, so close the painter there.
-    connect(canvas, &QtWidgetImage::zoomChanged, this, [this] {
-        const QtImage *image = this->canvas()->currentImage();
-        if (image && image->size() != overlay()->size())
-            m_painter->end();
-    });
 }
 
 QtToolPointEraser::~QtToolPointEraser() = default;
@@ -90,6 +83,8 @@ void QtToolPointEraser::draw(QPainter *painter)
     m_stroke |= area;
     canvas()->updateImageRect(QRectF(area));
 }
+
+void QtToolPointEraser::overlayAboutToBeRecreated() { m_painter->end(); }
 
 void QtToolPointEraser::overlayRecreated()
 {

@@ -27,6 +27,7 @@ public:
     static QRect segmentArea(const QPoint &from, const QPoint &to, const QPen &pen);
 
 protected:
+    void overlayAboutToBeRecreated() override;
     void overlayRecreated() override;
 
 private:

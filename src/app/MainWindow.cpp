@@ -13,14 +13,15 @@
 #include "QtPen.h"
 #include "QtPrintPreviewDialog.h"
 #include "QtStatusBar.h"
-#include "QtToolBar.h"
 #include "QtTool.h"
+#include "QtToolBar.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -105,7 +106,8 @@ void MainWindow::openFile(const QString &fileName)
             return;
         }
     }
-    if (fileName.isEmpty() || !QFile::exists(fileName))
+    // A folder is not an image file: it would open as an empty document named after the folder.
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
     QtMdiWindow *window = addDocumentWindow(new QtMdiWindow(fileName, this));
     if (window->canvas()->hasImage())
@@ -265,8 +267,8 @@ void MainWindow::buildFileMenu()
     connect(createAction(menu, s->standardIcon(QStyle::SP_DialogOpenButton), tr("Open"), QKeySequence::Open,
                 tr("Open a file"), QStringLiteral("actionOpen")),
         &QAction::triggered, this, &MainWindow::openFiles);
-    m_saveAction = createAction(menu, resourceIcon("save.png"), tr("Save"), QKeySequence::Save, tr("Save image"),
-        QStringLiteral("actionSave"));
+    m_saveAction = createAction(
+        menu, resourceIcon("save.png"), tr("Save"), QKeySequence::Save, tr("Save image"), QStringLiteral("actionSave"));
     connect(m_saveAction, &QAction::triggered, this, &MainWindow::saveImage);
     m_saveAsAction = createAction(menu, resourceIcon("saveas.png"), tr("Save As..."), QKeySequence::SaveAs,
         tr("Save image with another name"), QStringLiteral("actionSaveAs"));
@@ -275,8 +277,8 @@ void MainWindow::buildFileMenu()
     m_printAction = createAction(menu, resourceIcon("print.png"), tr("Print"), QKeySequence::Print, tr("Print image"),
         QStringLiteral("actionPrint"));
     connect(m_printAction, &QAction::triggered, this, &MainWindow::printImage);
-    m_printPreviewAction = createAction(menu, resourceIcon("printpreview.png"), tr("Print preview..."),
-        QKeySequence(), tr("Print image preview"), QStringLiteral("actionPrintPreview"));
+    m_printPreviewAction = createAction(menu, resourceIcon("printpreview.png"), tr("Print preview..."), QKeySequence(),
+        tr("Print image preview"), QStringLiteral("actionPrintPreview"));
     connect(m_printPreviewAction, &QAction::triggered, this, &MainWindow::printPreview);
     menu->addSeparator();
     m_propertiesAction = createAction(menu, s->standardIcon(QStyle::SP_FileDialogInfoView), tr("Properties..."),
@@ -296,8 +298,8 @@ void MainWindow::buildEditMenu()
 {
     QMenu *menu = menuBar()->addMenu(tr("Edit"));
     menu->setObjectName(QStringLiteral("menuEdit"));
-    m_undoAction = createAction(menu, resourceIcon("undo.png"), tr("Undo"), QKeySequence::Undo,
-        tr("Undo last action"), QStringLiteral("actionUndo"));
+    m_undoAction = createAction(menu, resourceIcon("undo.png"), tr("Undo"), QKeySequence::Undo, tr("Undo last action"),
+        QStringLiteral("actionUndo"));
     m_undoAction->setEnabled(false);
     connect(m_undoAction, &QAction::triggered, this, [this] {
         if (m_activeCanvas) {
@@ -305,8 +307,8 @@ void MainWindow::buildEditMenu()
             updateActions();
         }
     });
-    m_redoAction = createAction(menu, resourceIcon("redo.png"), tr("Redo"), QKeySequence::Redo,
-        tr("Redo last action"), QStringLiteral("actionRedo"));
+    m_redoAction = createAction(menu, resourceIcon("redo.png"), tr("Redo"), QKeySequence::Redo, tr("Redo last action"),
+        QStringLiteral("actionRedo"));
     m_redoAction->setEnabled(false);
     connect(m_redoAction, &QAction::triggered, this, [this] {
         if (m_activeCanvas) {
@@ -338,9 +340,8 @@ void MainWindow::buildViewMenu()
         tr("Toggle tabbed/subwindow view"), QStringLiteral("actionTabbedView"));
     m_tabbedAction->setCheckable(true);
     m_tabbedAction->setChecked(m_mdiArea->viewMode() == QMdiArea::TabbedView);
-    connect(m_tabbedAction, &QAction::triggered, this, [this](bool checked) {
-        m_mdiArea->setViewMode(checked ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
-    });
+    connect(m_tabbedAction, &QAction::triggered, this,
+        [this](bool checked) { m_mdiArea->setViewMode(checked ? QMdiArea::TabbedView : QMdiArea::SubWindowView); });
     menu->addSeparator();
     m_histogramAction = createAction(menu, resourceIcon("histogram.png"), tr("Histogram..."), QKeySequence(),
         tr("Opens histogram view"), QStringLiteral("actionHistogram"));
@@ -393,16 +394,16 @@ void MainWindow::buildViewMenu()
         const char *name;
         void (QtWidgetImage::*slot)();
     } zooms[] = {
-        { "zoomplus.png", QT_TR_NOOP("Zoom +"), QKeySequence::ZoomIn, QT_TR_NOOP("Zoom plus the image"),
-            "actionZoomIn", &QtWidgetImage::zoomIn },
+        { "zoomplus.png", QT_TR_NOOP("Zoom +"), QKeySequence::ZoomIn, QT_TR_NOOP("Zoom plus the image"), "actionZoomIn",
+            &QtWidgetImage::zoomIn },
         { "zoomless.png", QT_TR_NOOP("Zoom -"), QKeySequence::ZoomOut, QT_TR_NOOP("Zoom less the image"),
             "actionZoomOut", &QtWidgetImage::zoomOut },
         { "zoomreset.png", QT_TR_NOOP("Zoom reset"), QKeySequence(Qt::CTRL | Qt::Key_0),
             QT_TR_NOOP("Zoom the image to original size"), "actionZoomReset", &QtWidgetImage::zoomReset },
     };
     for (const auto &zoom : zooms) {
-        QAction *action = createAction(m_zoomMenu, resourceIcon(zoom.icon), tr(zoom.text), zoom.shortcut,
-            tr(zoom.help), QLatin1String(zoom.name));
+        QAction *action = createAction(
+            m_zoomMenu, resourceIcon(zoom.icon), tr(zoom.text), zoom.shortcut, tr(zoom.help), QLatin1String(zoom.name));
         const auto slot = zoom.slot;
         connect(action, &QAction::triggered, this, [this, slot] {
             if (m_activeCanvas)
@@ -448,7 +449,8 @@ void MainWindow::buildToolMenu()
             tr(tools[i].help), QStringLiteral("actionTool%1").arg(tools[i].id));
         action->setCheckable(true);
         const int id = tools[i].id;
-        connect(action, &QAction::triggered, this, [this, action, id](bool checked) { triggerTool(action, id, checked); });
+        connect(
+            action, &QAction::triggered, this, [this, action, id](bool checked) { triggerTool(action, id, checked); });
         m_toolGroup->addAction(action);
         m_toolActions[i] = action;
         m_toolIds[i] = id;
@@ -498,7 +500,8 @@ void MainWindow::buildTransformMenu()
                        "around") },
         { "transformblur.png", QT_TR_NOOP("Blur"), QT_TR_NOOP("Blurs the image") },
         { "transformcontrol.png", QT_TR_NOOP("Control"), QT_TR_NOOP("Control for image values") },
-        { "transformcolorreduction.png", QT_TR_NOOP("Color reduction"), QT_TR_NOOP("Reduce the depth color of the image") },
+        { "transformcolorreduction.png", QT_TR_NOOP("Color reduction"),
+            QT_TR_NOOP("Reduce the depth color of the image") },
         { "transformcombine.png", QT_TR_NOOP("Combine"), QT_TR_NOOP("Combine images") },
     };
     int index = 0;
@@ -636,7 +639,8 @@ void MainWindow::pasteClipboard() { openMimeData(QGuiApplication::clipboard()->m
 
 void MainWindow::addRecentFile(const QString &fileName)
 {
-    if (fileName.isEmpty() || !QFile::exists(fileName))
+    // Before the first show there is no Recent menu yet; files opened then are not remembered.
+    if (!m_recentMenu || fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
     QList<QAction *> actions = m_recentMenu->actions();
     if (actions.size() >= 3) {
@@ -666,6 +670,8 @@ void MainWindow::addRecentFile(const QString &fileName)
 
 void MainWindow::clearRecentFiles()
 {
+    if (!m_recentMenu)
+        return;
     // Deleting the triggering "Clear menu" action from inside its own signal would pull it from under Qt.
     for (QAction *action : m_recentMenu->actions()) {
         m_recentMenu->removeAction(action);
@@ -692,7 +698,7 @@ void MainWindow::readSettings()
     if (!QFile::exists(fileName))
         return;
     QSettings settings(fileName, QSettings::IniFormat);
-    restoreGeometry(settings.value(QStringLiteral("WindowGeometry")).toByteArray());
+    m_geometryRestored = restoreGeometry(settings.value(QStringLiteral("WindowGeometry")).toByteArray());
     restoreState(settings.value(QStringLiteral("WindowState")).toByteArray(), 0);
     if (QtApplication *app = QtApplication::instance()) {
         app->selectColor1 = settings.value(QStringLiteral("SelectColor1")).value<QColor>();
@@ -734,10 +740,10 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     buildMenus();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateActions);
-    const QRect before = geometry();
     readSettings();
     // Without a saved geometry the bare size hints make a cramped first window; open at a usable size instead.
-    if (geometry() == before && screen()) {
+    // Whether one was restored is asked directly: a saved geometry may equal the one the window starts with.
+    if (!m_geometryRestored && screen()) {
         const QRect available = screen()->availableGeometry();
         const QSize size = (available.size() * 3 / 4).expandedTo(sizeHint()).boundedTo(available.size());
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));

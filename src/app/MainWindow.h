@@ -79,6 +79,7 @@ private:
     QtMdiWindow *addDocumentWindow(QtMdiWindow *window);
 
     bool m_menusBuilt = false;
+    bool m_geometryRestored = false;
     QtMdiArea *m_mdiArea;
     QPointer<QtMdiWindow> m_activeWindow;
     QPointer<QtWidgetImage> m_activeCanvas;

@@ -12,6 +12,8 @@ QtMdiArea::QtMdiArea(MainWindow *mainWindow)
     , m_mainWindow(mainWindow)
 {
     setAcceptDrops(true);
+    // Drops land on the viewport, which hands them to the area's handlers.
+    viewport()->setAcceptDrops(true);
     setObjectName(QStringLiteral("QtMdiArea"));
     const QColor window = palette().color(QPalette::Window).darker(200);
     setStyleSheet(QStringLiteral("background-color: %1;").arg(window.name()));

@@ -86,8 +86,10 @@ void QtMdiWindow::closeEvent(QCloseEvent *event)
     }
     m_statusBar->resetPosition();
     m_statusBar->resetZoom();
-    m_mdiArea->removeSubWindow(this);
-    event->accept();
+    // The sub-window's own close takes it out of the area: the area activates the next window (maximized if
+    // this one was) while this one stays its child until deleted. Taking it out with removeSubWindow instead
+    // would turn it into a top-level window that is shown once more on its way out.
+    QMdiSubWindow::closeEvent(event);
 }
 
 void QtMdiWindow::showEvent(QShowEvent *event)

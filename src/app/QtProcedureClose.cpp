@@ -22,12 +22,11 @@ bool QtProcedureClose::mayClose()
     return askToSave(exists);
 }
 
-bool QtProcedureClose::reportFailure(bool saved)
+bool QtProcedureClose::reportFailure(bool saved, const QString &fileName)
 {
     if (!saved) {
-        const QtWidgetImage *canvas = m_mdiWindow->canvas();
         QMessageBox::warning(QApplication::activeWindow(), QString(),
-            tr("\"%1\" could not be saved:\n%2").arg(canvas->fileName(), canvas->saveErrorString()));
+            tr("\"%1\" could not be saved:\n%2").arg(fileName, m_mdiWindow->canvas()->saveErrorString()));
     }
     return saved;
 }
@@ -36,7 +35,7 @@ bool QtProcedureClose::save()
 {
     QtWidgetImage *canvas = m_mdiWindow->canvas();
     if (QFile::exists(canvas->fileName()))
-        return reportFailure(canvas->save());
+        return reportFailure(canvas->save(), canvas->fileName());
     return saveAs();
 }
 
@@ -45,12 +44,13 @@ bool QtProcedureClose::saveAs()
     QtWidgetImage *canvas = m_mdiWindow->canvas();
     QtFileDialogSave dialog(m_mdiWindow);
     dialog.selectFile(canvas->fileName());
-    dialog.setNameFilters(
-        { tr("Png files (*.png)"), tr("Bmp files (*.bmp)"), tr("Jpeg files (*.jpg *.jpeg)") });
+    dialog.setNameFilters({ tr("Png files (*.png)"), tr("Bmp files (*.bmp)"), tr("Jpeg files (*.jpg *.jpeg)") });
     dialog.selectNameFilter(tr("Png files (*.png)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    return reportFailure(canvas->saveAs(dialog.selectedFiles().constFirst()));
+    // A failed Save As keeps the document's old name, so the message names the file that was asked for.
+    const QString fileName = dialog.selectedFiles().constFirst();
+    return reportFailure(canvas->saveAs(fileName), fileName);
 }
 
 QMessageBox::StandardButton QtProcedureClose::question()

@@ -21,7 +21,8 @@ public:
     QMessageBox::StandardButton question();
 
 private:
-    bool reportFailure(bool saved);
+    /// Tells the user when the write of `fileName` failed; returns `saved`.
+    bool reportFailure(bool saved, const QString &fileName);
 
     QtMdiWindow *m_mdiWindow;
 };

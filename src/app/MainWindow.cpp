@@ -113,7 +113,7 @@ void MainWindow::openFile(const QString &fileName)
     if (window->canvas()->hasImage())
         window->showMaximized();
     else
-        window->close();
+        delete window; // the file vanished before the load: nothing to show, nothing to ask about
     addRecentFile(fileName);
     updateActions();
 }

@@ -32,6 +32,8 @@ QImage buildPerPixel(const QImage &like, const QColor &color1, const QColor &col
     QImage image(like.size(), backgroundFormat(like.format()));
     if (image.isNull())
         return image;
+    // setPixelColor skips invalid colours (a settings file that lost a key); those pixels stay zero.
+    image.fill(0);
     cell = validCell(cell);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -48,6 +50,7 @@ QImage build(const QImage &like, const QColor &color1, const QColor &color2, QSi
     // The two stored pixel values come from the same conversion the per-pixel rule uses; every cell is
     // then a run of identical pixels, and every row of a band of cells is a copy of its first row.
     QImage samples(2, 1, image.format());
+    samples.fill(0);
     samples.setPixelColor(0, 0, color2);
     samples.setPixelColor(1, 0, color1);
     const int bytesPerPixel = image.depth() / 8;

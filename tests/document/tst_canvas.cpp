@@ -252,6 +252,15 @@ private slots:
         QCOMPARE(fast.pixelColor(0, 0).rgb(), reference.pixelColor(0, 0).rgb());
     }
 
+    void gridWithInvalidColoursIsDeterministic()
+    {
+        const QImage like(9, 9, QImage::Format_ARGB32);
+        const QImage fast = TransparencyGrid::build(like, QColor(), Qt::white, QSize(2, 2));
+        QCOMPARE_IMAGES(fast, TransparencyGrid::buildPerPixel(like, QColor(), Qt::white, QSize(2, 2)));
+        QCOMPARE(fast.pixel(2, 0), 0u);
+        QCOMPARE(fast.pixelColor(0, 0), QColor(Qt::white));
+    }
+
     void gridCellsAlternate()
     {
         const QImage grid = TransparencyGrid::build(QImage(20, 20, QImage::Format_ARGB32), Qt::white, Qt::black, QSize(7, 7));

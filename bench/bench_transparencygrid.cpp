@@ -33,8 +33,8 @@ static void BM_BackgroundTileViewport(benchmark::State &state)
 {
     QImage viewport(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        const QImage tile
-            = TransparencyGrid::build(QImage(QSize(14, 14), photoSized().format()), Qt::gray, Qt::darkGray, QSize(7, 7));
+        const QImage tile = TransparencyGrid::build(
+            QImage(QSize(14, 14), photoSized().format()), Qt::gray, Qt::darkGray, QSize(7, 7));
         QPainter painter(&viewport);
         painter.fillRect(viewport.rect(), QBrush(tile));
         benchmark::DoNotOptimize(viewport.constBits());

@@ -9,8 +9,17 @@ QtScrollArea::QtScrollArea(QWidget *parent)
 {
     setAlignment(Qt::AlignCenter);
     setObjectName(QStringLiteral("QtScrollArea"));
-    horizontalScrollBar()->setTracking(true);
-    verticalScrollBar()->setTracking(true);
+    for (QScrollBar *bar : { horizontalScrollBar(), verticalScrollBar() }) {
+        bar->setTracking(true);
+        connect(bar, &QScrollBar::rangeChanged, this, [this] {
+            if (m_keepCentred)
+                applyCentre();
+        });
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!m_centring)
+                m_keepCentred = false;
+        });
+    }
 }
 
 void QtScrollArea::wheelEvent(QWheelEvent *event)
@@ -22,3 +31,17 @@ void QtScrollArea::wheelEvent(QWheelEvent *event)
 }
 
 void QtScrollArea::keyPressEvent(QKeyEvent *event) { event->accept(); }
+
+void QtScrollArea::centre()
+{
+    m_keepCentred = true;
+    applyCentre();
+}
+
+void QtScrollArea::applyCentre()
+{
+    m_centring = true;
+    for (QScrollBar *bar : { horizontalScrollBar(), verticalScrollBar() })
+        bar->setValue((bar->maximum() - bar->minimum()) / 2);
+    m_centring = false;
+}

@@ -36,7 +36,8 @@ QtDialogProperties::QtDialogProperties(const QString &fileName, QWidget *parent)
     add(tr("Depth: %1 bits").arg(image.depth()), tr("Image depth (Bits per pixel)"));
     add(tr("Memory size: %1 (%2 b)").arg(ByteSize::format(image.sizeInBytes())).arg(image.sizeInBytes()),
         tr("Image size in memory"));
-    add(tr("Size: %1, %2 [px]").arg(image.width()).arg(image.height()), tr("Image dimensions (width, height in pixels)"));
+    add(tr("Size: %1, %2 [px]").arg(image.width()).arg(image.height()),
+        tr("Image dimensions (width, height in pixels)"));
     const double widthMm = image.dotsPerMeterX() > 0 ? image.width() * 1000.0 / image.dotsPerMeterX() : 0.0;
     const double heightMm = image.dotsPerMeterY() > 0 ? image.height() * 1000.0 / image.dotsPerMeterY() : 0.0;
     add(tr("Screen size: %1, %2 [mm]").arg(widthMm, 0, 'f', 1).arg(heightMm, 0, 'f', 1),

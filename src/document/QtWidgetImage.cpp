@@ -3,6 +3,7 @@
 #include "QtApplication.h"
 #include "QtImageList.h"
 #include "QtMdiWindow.h"
+#include "QtScrollArea.h"
 #include "QtStatusBar.h"
 #include "QtToolMediator.h"
 #include "TransparencyGrid.h"
@@ -190,10 +191,14 @@ void QtWidgetImage::zoomBy(double factor)
     if (!hasImage())
         return;
     m_zoom *= factor;
+    // The view's centre scales with the image: taken from the values before the resize, which may clamp them.
+    QScrollArea *area = scrollArea();
+    QScrollBar *bars[] = { area ? area->horizontalScrollBar() : nullptr, area ? area->verticalScrollBar() : nullptr };
+    const int before[] = { bars[0] ? bars[0]->value() : 0, bars[1] ? bars[1]->value() : 0 };
     resizeToZoom();
-    if (QScrollArea *area = scrollArea()) {
-        for (QScrollBar *bar : { area->horizontalScrollBar(), area->verticalScrollBar() })
-            bar->setValue(int(factor * bar->value() + (factor - 1) * bar->pageStep() / 2));
+    for (int i = 0; i < 2; ++i) {
+        if (bars[i])
+            bars[i]->setValue(int(factor * before[i] + (factor - 1) * bars[i]->pageStep() / 2));
     }
     emit zoomChanged(m_zoom);
 }
@@ -208,10 +213,8 @@ void QtWidgetImage::zoomReset()
         return;
     m_zoom = 1.0;
     resizeToZoom();
-    if (QScrollArea *area = scrollArea()) {
-        for (QScrollBar *bar : { area->horizontalScrollBar(), area->verticalScrollBar() })
-            bar->setValue((bar->maximum() - bar->minimum()) / 2);
-    }
+    if (auto *area = qobject_cast<QtScrollArea *>(scrollArea()))
+        area->centre();
     emit zoomChanged(1.0);
 }
 
@@ -284,15 +287,15 @@ void QtWidgetImage::ensureBackground()
     const QColor color1 = app ? app->transparentColor1 : QColor(Qt::gray);
     const QColor color2 = app ? app->transparentColor2 : QColor(Qt::darkGray);
     const int dimension = app ? app->transparentDimension : 2;
-    const QSize cell(TransparencyGrid::cellSize(dimension, logicalDpiX()),
-        TransparencyGrid::cellSize(dimension, logicalDpiY()));
+    const QSize cell(
+        TransparencyGrid::cellSize(dimension, logicalDpiX()), TransparencyGrid::cellSize(dimension, logicalDpiY()));
     // One tile of two by two cells in the image's format is the whole background: painted as a texture
     // scaled like the image it gives the pixels of a full-size background without its memory or build time.
     const QSize tileSize = cell * 2;
     if (m_background && m_background->size() == tileSize && m_backgroundFormat == image->format())
         return;
-    m_background = std::make_unique<QtImage>(
-        TransparencyGrid::build(QImage(tileSize, image->format()), color1, color2, cell));
+    m_background
+        = std::make_unique<QtImage>(TransparencyGrid::build(QImage(tileSize, image->format()), color1, color2, cell));
     m_backgroundFormat = image->format();
 }
 
@@ -304,7 +307,8 @@ void QtWidgetImage::paintEvent(QPaintEvent *event)
         if (image->hasAlphaChannel()) {
             ensureBackground();
             QBrush tiles(*m_background);
-            tiles.setTransform(QTransform::fromScale(double(width()) / image->width(), double(height()) / image->height()));
+            tiles.setTransform(
+                QTransform::fromScale(double(width()) / image->width(), double(height()) / image->height()));
             painter.fillRect(exposed, tiles);
         }
         drawScaled(&painter, *image, size(), exposed, Qt::AutoColor);

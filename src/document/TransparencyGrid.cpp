@@ -11,20 +11,20 @@ int cellSize(int dimensionMm, int dpi)
 }
 
 namespace {
-QImage::Format backgroundFormat(QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
-    case QImage::Format_Invalid:
-        return QImage::Format_ARGB32;
-    default:
-        return format;
+    QImage::Format backgroundFormat(QImage::Format format)
+    {
+        switch (format) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+        case QImage::Format_Indexed8:
+        case QImage::Format_Invalid:
+            return QImage::Format_ARGB32;
+        default:
+            return format;
+        }
     }
-}
 
-QSize validCell(QSize cell) { return QSize(qMax(1, cell.width()), qMax(1, cell.height())); }
+    QSize validCell(QSize cell) { return QSize(qMax(1, cell.width()), qMax(1, cell.height())); }
 }
 
 QImage buildPerPixel(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -200,6 +202,30 @@ private slots:
         }
     }
 
+    // The window is not laid out yet when the document loads, so the centring has to survive until it is.
+    void openedDocumentShowsItsCentre()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.openImage(filled(4000, 3000, QImage::Format_RGB32, Qt::white));
+        QtWidgetImage *canvas = window.activeCanvas();
+        QVERIFY(canvas);
+        auto *area = qobject_cast<QScrollArea *>(canvas->parentWidget()->parentWidget());
+        QVERIFY(area);
+        for (QScrollBar *bar : { area->horizontalScrollBar(), area->verticalScrollBar() }) {
+            QTRY_VERIFY(bar->maximum() > 0);
+            QCOMPARE(bar->value(), (bar->maximum() - bar->minimum()) / 2);
+        }
+        // Zooming keeps the middle of the view on the same image point.
+        const QPointF middle = canvas->mapToImage(canvas->mapFrom(area->viewport(), area->viewport()->rect().center()));
+        canvas->zoomIn();
+        canvas->zoomIn();
+        const QPointF after = canvas->mapToImage(canvas->mapFrom(area->viewport(), area->viewport()->rect().center()));
+        QVERIFY2(qAbs(after.x() - middle.x()) < 2 && qAbs(after.y() - middle.y()) < 2,
+            qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(middle.x()).arg(middle.y()).arg(after.x()).arg(after.y())));
+    }
+
     void cellSize_data()
     {
         QTest::addColumn<int>("dimension");
@@ -229,8 +255,7 @@ private slots:
             QImage::Format_ARGB8555_Premultiplied, QImage::Format_ARGB4444_Premultiplied, QImage::Format_RGBA8888,
             QImage::Format_RGBA8888_Premultiplied, QImage::Format_A2BGR30_Premultiplied,
             QImage::Format_A2RGB30_Premultiplied, QImage::Format_Alpha8, QImage::Format_RGBA64,
-            QImage::Format_RGBA64_Premultiplied, QImage::Format_RGB32, QImage::Format_RGB888,
-            QImage::Format_Indexed8 };
+            QImage::Format_RGBA64_Premultiplied, QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Indexed8 };
         for (QImage::Format format : formats) {
             const QString name = QtImage::formatName(format);
             QTest::addRow("%s 37x23 cells 7", qPrintable(name)) << int(format) << QSize(37, 23) << QSize(7, 7);
@@ -263,7 +288,8 @@ private slots:
 
     void gridCellsAlternate()
     {
-        const QImage grid = TransparencyGrid::build(QImage(20, 20, QImage::Format_ARGB32), Qt::white, Qt::black, QSize(7, 7));
+        const QImage grid
+            = TransparencyGrid::build(QImage(20, 20, QImage::Format_ARGB32), Qt::white, Qt::black, QSize(7, 7));
         QCOMPARE(grid.pixelColor(0, 0), QColor(Qt::black));
         QCOMPARE(grid.pixelColor(6, 6), QColor(Qt::black));
         QCOMPARE(grid.pixelColor(7, 0), QColor(Qt::white));
@@ -329,8 +355,8 @@ private slots:
         const int dimension = QtApplication::instance()->transparentDimension;
         const QSize cell(TransparencyGrid::cellSize(dimension, canvas.logicalDpiX()),
             TransparencyGrid::cellSize(dimension, canvas.logicalDpiY()));
-        const QImage background = TransparencyGrid::buildPerPixel(picture, QtApplication::instance()->transparentColor1,
-            QtApplication::instance()->transparentColor2, cell);
+        const QImage background = TransparencyGrid::buildPerPixel(
+            picture, QtApplication::instance()->transparentColor1, QtApplication::instance()->transparentColor2, cell);
         QImage expected(canvas.size(), QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::black);
         {
@@ -475,7 +501,8 @@ private slots:
         QTest::addColumn<QRect>("placed");
         QTest::newRow("width fit") << QRect(0, 0, 1000, 1400) << QSize(200, 100) << QRect(50, 475, 900, 450);
         QTest::newRow("height fit") << QRect(0, 0, 1000, 1400) << QSize(100, 400) << QRect(342, 70, 315, 1260);
-        QTest::newRow("page away from the origin takes the height fit") << QRect(100, 100, 800, 800) << QSize(10, 10) << QRect(140, 140, 720, 720);
+        QTest::newRow("page away from the origin takes the height fit")
+            << QRect(100, 100, 800, 800) << QSize(10, 10) << QRect(140, 140, 720, 720);
     }
     void printPlacement()
     {

@@ -3,10 +3,10 @@
 #include "QtImage.h"
 #include "QtWidgetImage.h"
 
+#include "BenchmarkMain.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 namespace {
 QImage photo()
@@ -102,11 +102,4 @@ static void BM_RepaintWholeCanvasReference(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintWholeCanvasReference)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLMARK_BENCHMARK_MAIN()

@@ -6,10 +6,10 @@
 #include "QtToolPointEraser.h"
 #include "QtWidgetImage.h"
 
+#include "BenchmarkMain.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 namespace {
 const QSize imageSize(6000, 4000);
@@ -110,11 +110,4 @@ static void BM_EraserToolDragSegment(benchmark::State &state)
 }
 BENCHMARK(BM_EraserToolDragSegment)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLMARK_BENCHMARK_MAIN()

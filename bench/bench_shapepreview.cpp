@@ -5,10 +5,10 @@
 #include "QtToolRectangle.h"
 #include "QtWidgetImage.h"
 
+#include "BenchmarkMain.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
@@ -79,11 +79,4 @@ static void BM_PreviewFullClear(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewFullClear)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLMARK_BENCHMARK_MAIN()

@@ -1,6 +1,8 @@
 #include "QtTool.h"
 
+#include "QtBrush.h"
 #include "QtImageList.h"
+#include "QtPen.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
 
@@ -118,6 +120,26 @@ void QtTool::paintPreview(QPainter *canvasPainter)
 {
     renderPreview();
     paintOverlay(canvasPainter, m_lastPreview);
+}
+
+void QtTool::commitPreview()
+{
+    // The last move may not have been painted yet.
+    renderPreview();
+    commitOverlay();
+    clearOverlay(m_lastPreview);
+    m_lastPreview = QRect();
+}
+
+void QtTool::fillThenOutline(QPainter *painter, const QtBrush *brush, const QtPen *pen, const QRectF &bounds,
+    const std::function<void(QPainter *)> &shape)
+{
+    painter->setPen(Qt::NoPen);
+    brush->applyTo(painter, bounds);
+    shape(painter);
+    painter->setBrush(Qt::NoBrush);
+    pen->applyTo(painter);
+    shape(painter);
 }
 
 void QtTool::updatePreview()

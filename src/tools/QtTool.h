@@ -7,7 +7,11 @@
 #include <QRectF>
 #include <memory>
 
+#include <functional>
+
 class QAction;
+class QtBrush;
+class QtPen;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -57,6 +61,8 @@ protected:
     /// Brings the overlay up to date with the shape: clears what the last preview drew and draws the shape.
     /// Committing after it records the shape where the latest event put it, painted or not.
     void renderPreview();
+    /// Records the shape as drawn now, then clears its area for the next one.
+    void commitPreview();
     /// The shared preview: clears what the last preview drew, draws the shape, shows the overlay.
     void paintPreview(QPainter *canvasPainter);
     /// Image-space area that draw() may touch now; the whole overlay unless a tool knows better.
@@ -75,6 +81,10 @@ protected:
     /// Called after the overlay has been re-created at a new size.
     virtual void overlayRecreated();
 
+    /// Draws a shape twice: filled with the brush (gradient fitted to `bounds`) without outline, then outlined
+    /// with the pen without fill, so fill and outline each keep their own opacity and antialiasing.
+    static void fillThenOutline(QPainter *painter, const QtBrush *brush, const QtPen *pen, const QRectF &bounds,
+        const std::function<void(QPainter *)> &shape);
     /// Grows a shape's geometric bounds by what a pen of `width` (with caps, joins and antialiasing) adds.
     static QRect footprint(const QRectF &bounds, qreal penWidth);
 

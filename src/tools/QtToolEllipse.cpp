@@ -1,63 +1,18 @@
 #include "QtToolEllipse.h"
 
 #include "QtBrush.h"
-#include "QtPen.h"
 
 #include <QPainter>
 
 QtToolEllipse::QtToolEllipse(QtWidgetImage *canvas, QtBrush *brush, QtPen *pen)
-    : QtTool(canvas)
+    : QtToolDrag(canvas, pen)
     , m_brush(brush)
-    , m_pen(pen)
 {
     setObjectName(QStringLiteral("QtToolEllipse"));
 }
 
-void QtToolEllipse::mousePressEvent(QMouseEvent *event)
-{
-    m_drawing = true;
-    m_start = m_end = imagePosition(event);
-    updatePreview();
-}
-
-void QtToolEllipse::mouseDragEvent(QMouseEvent *event)
-{
-    if (!m_drawing)
-        return;
-    m_end = imagePosition(event);
-    updatePreview();
-}
-
-void QtToolEllipse::mouseReleaseEvent(QMouseEvent *)
-{
-    if (!m_drawing)
-        return;
-    // The last drag may not have been painted yet.
-    renderPreview();
-    commitOverlay();
-    clearOverlay(m_lastPreview);
-    m_lastPreview = QRect();
-    m_drawing = false;
-}
-
-void QtToolEllipse::paint(QPainter *painter)
-{
-    if (m_drawing)
-        paintPreview(painter);
-}
-
 void QtToolEllipse::draw(QPainter *painter)
 {
-    // The same rectangle whichever way the user dragged (normalized() would differ in the last bit).
-    m_rect = QRectF(qMin(m_start.x(), m_end.x()), qMin(m_start.y(), m_end.y()), qAbs(m_start.x() - m_end.x()),
-        qAbs(m_start.y() - m_end.y()));
-    painter->setPen(Qt::NoPen);
-    m_brush->applyTo(painter, m_rect);
-    painter->drawEllipse(m_rect);
-    // The pen's applyTo comes second so the outline keeps the pen's own opacity and antialiasing.
-    painter->setBrush(Qt::NoBrush);
-    m_pen->applyTo(painter);
-    painter->drawEllipse(m_rect);
+    m_rect = spannedRect();
+    fillThenOutline(painter, m_brush, m_pen, m_rect, [this](QPainter *p) { p->drawEllipse(m_rect); });
 }
-
-QRectF QtToolEllipse::drawBounds() const { return footprint(QRectF(m_start, m_end), m_pen->widthF()); }

@@ -1,24 +1,17 @@
 #pragma once
 
-#include "QtTool.h"
-
-#include <QPointF>
-#include <QRect>
-#include <memory>
+#include "QtToolStroke.h"
 
 class QPen;
-class QtPen;
 
 /// Freehand eraser: the press records a copy of the current image as a new state, then every segment of the
 /// stroke makes the pixels of that state transparent wherever the pen touched the overlay, even faintly.
-class QtToolPointEraser : public QtTool {
+class QtToolPointEraser : public QtToolStroke {
     Q_OBJECT
 public:
     QtToolPointEraser(QtWidgetImage *canvas, QtPen *pen);
-    ~QtToolPointEraser() override;
 
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseDragEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     /// One point or segment between the previous and the newest stroke point (whole pixels), then the erase.
     void draw(QPainter *painter) override;
@@ -26,18 +19,7 @@ public:
     /// Image area that a segment between two whole-pixel points drawn with `pen` may touch.
     static QRect segmentArea(const QPoint &from, const QPoint &to, const QPen &pen);
 
-protected:
-    void overlayAboutToBeRecreated() override;
-    void overlayRecreated() override;
-
 private:
-    QtPen *m_pen;
-    bool m_drawing = false;
-    QPointF m_last;
-    QPointF m_current;
-    std::unique_ptr<QPainter> m_painter;
-    /// Overlay area the stroke so far may have touched.
-    QRect m_stroke;
     /// The state recorded at the press, which the stroke edits.
     QtImage *m_target = nullptr;
 };

@@ -26,10 +26,7 @@ void QtToolPolygon::mousePressEvent(QMouseEvent *event)
     // The click's vertex is now a fixed one, so the polygon drawn is the one last previewed with the cursor
     // at this point.
     m_drawing = false;
-    renderPreview();
-    commitOverlay();
-    clearOverlay(m_lastPreview);
-    m_lastPreview = QRect();
+    commitPreview();
     m_points.clear();
 }
 
@@ -50,12 +47,8 @@ void QtToolPolygon::draw(QPainter *painter)
 {
     const QPolygonF polygon = shape();
     m_rect = polygon.boundingRect();
-    painter->setPen(Qt::NoPen);
-    m_brush->applyTo(painter, m_rect);
-    painter->drawPolygon(polygon, Qt::OddEvenFill);
-    painter->setBrush(Qt::NoBrush);
-    m_pen->applyTo(painter);
-    painter->drawPolygon(polygon, Qt::OddEvenFill);
+    fillThenOutline(
+        painter, m_brush, m_pen, m_rect, [&polygon](QPainter *p) { p->drawPolygon(polygon, Qt::OddEvenFill); });
 }
 
 QRectF QtToolPolygon::drawBounds() const

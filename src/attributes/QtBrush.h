@@ -1,5 +1,4 @@
-#ifndef QTBRUSH_H
-#define QTBRUSH_H
+#pragma once
 
 #include <QBrush>
 #include <QColor>
@@ -76,4 +75,3 @@ private:
     QRadialGradient m_radialGradient;
 };
 
-#endif // QTBRUSH_H

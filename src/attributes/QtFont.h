@@ -1,5 +1,4 @@
-#ifndef QTFONT_H
-#define QTFONT_H
+#pragma once
 
 #include <QColor>
 #include <QFont>
@@ -71,4 +70,3 @@ private:
     QString m_text;
 };
 
-#endif // QTFONT_H

@@ -1,5 +1,4 @@
-#ifndef QTPEN_H
-#define QTPEN_H
+#pragma once
 
 #include <QColor>
 #include <QObject>
@@ -57,4 +56,3 @@ private:
     double m_opacity = 1.0;
 };
 
-#endif // QTPEN_H

@@ -1,5 +1,6 @@
 #include "QtTool.h"
 
+#include "ComposeLayer.h"
 #include "QtBrush.h"
 #include "QtImageList.h"
 #include "QtPen.h"
@@ -49,20 +50,18 @@ void QtTool::paint(QPainter *) { }
 
 void QtTool::setAction(QAction *action) { m_action = action; }
 
-void QtTool::commit(const QImage &layer)
+void QtTool::commit(const QImage &layer, const QRect &area)
 {
     const QtImage *current = m_canvas->currentImage();
     if (!current)
         return;
-    QtImage copy(current->copy());
-    {
-        QPainter painter(&copy);
-        painter.drawImage(0, 0, layer);
-    }
+    // A painter cannot draw on mono or indexed pixels; the shape would be lost without a word.
+    QtImage copy(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
+    ComposeLayer::over(copy, layer, area.isNull() ? layer.rect() : area);
     m_canvas->pushImage(copy);
 }
 
-void QtTool::commitOverlay() { commit(*m_overlay); }
+void QtTool::commitOverlay(const QRect &area) { commit(*m_overlay, area); }
 
 QtWidgetImage *QtTool::canvas() const { return m_canvas; }
 
@@ -126,7 +125,7 @@ void QtTool::commitPreview()
 {
     // The last move may not have been painted yet.
     renderPreview();
-    commitOverlay();
+    commitOverlay(m_lastPreview);
     clearOverlay(m_lastPreview);
     m_lastPreview = QRect();
 }

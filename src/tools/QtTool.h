@@ -46,8 +46,9 @@ public:
     virtual void draw(QPainter *painter) = 0;
 
     /// Composes `layer` over a copy of the current image and records the result as one history state.
-    void commit(const QImage &layer);
-    void commitOverlay();
+    /// Only pixels the layer covers change; `area` may name the only part of the layer that holds paint.
+    void commit(const QImage &layer, const QRect &area = QRect());
+    void commitOverlay(const QRect &area = QRect());
 
     QtWidgetImage *canvas() const;
     QAction *action() const;

@@ -16,7 +16,7 @@ void QtToolPoint::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!finishStroke(event))
         return;
-    commitOverlay();
+    commitOverlay(m_stroke);
     clearStroke();
 }
 

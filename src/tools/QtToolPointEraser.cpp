@@ -1,5 +1,6 @@
 #include "QtToolPointEraser.h"
 
+#include "ComposeLayer.h"
 #include "EraseLayer.h"
 #include "QtPen.h"
 #include "QtWidgetImage.h"
@@ -21,7 +22,11 @@ void QtToolPointEraser::mousePressEvent(QMouseEvent *event)
 {
     beginStroke(event);
     // The stroke edits this new state in place, so the whole stroke is one undo step.
-    canvas()->pushImage(*canvas()->currentImage());
+    // Mono and indexed pixels cannot become transparent: such an image is erased in ARGB32.
+    const QtImage *current = canvas()->currentImage();
+    canvas()->pushImage(ComposeLayer::paintableFormat(*current) == current->format()
+            ? QImage(*current)
+            : current->convertToFormat(QImage::Format_ARGB32));
     m_target = canvas()->currentImage();
 }
 

@@ -1,0 +1,50 @@
+// Recording a finished shape on a 6000×4000 translucent image: laying only the shape's area of the layer
+// over the image (touching only covered pixels) against drawing the whole layer over it.
+#include "ComposeLayer.h"
+
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+struct Scene {
+    QImage image { 6000, 4000, QImage::Format_ARGB32 };
+    QImage layer { 6000, 4000, QImage::Format_ARGB32 };
+    QRect shape { 2000, 1500, 400, 300 };
+    Scene()
+    {
+        image.fill(QColor(30, 90, 160, 200));
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        painter.setBrush(Qt::red);
+        painter.drawEllipse(shape);
+    }
+};
+}
+
+static void BM_ComposeShapeArea(benchmark::State &state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        state.PauseTiming(); // the new state's own pixels, the same for both ways
+        QImage copy = scene.image.copy();
+        state.ResumeTiming();
+        ComposeLayer::over(copy, scene.layer, scene.shape.adjusted(-3, -3, 3, 3));
+        benchmark::DoNotOptimize(copy.constBits());
+    }
+}
+BENCHMARK(BM_ComposeShapeArea)->Unit(benchmark::kMillisecond);
+
+static void BM_ComposeWholeLayerReference(benchmark::State &state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage copy = scene.image.copy();
+        state.ResumeTiming();
+        ComposeLayer::overWholeLayer(copy, scene.layer);
+        benchmark::DoNotOptimize(copy.constBits());
+    }
+}
+BENCHMARK(BM_ComposeWholeLayerReference)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

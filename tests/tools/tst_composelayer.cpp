@@ -1,0 +1,182 @@
+#include "ComposeLayer.h"
+#include "ImageCompare.h"
+#include "QtBrush.h"
+#include "QtFont.h"
+#include "QtImageList.h"
+#include "QtPen.h"
+#include "QtTool.h"
+#include "QtToolMediator.h"
+#include "QtWidgetImage.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+// Every alpha level and many colours, so premultiplication round trips show.
+QImage translucentPicture(QImage::Format format)
+{
+    QImage image(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 41) & 255, (y * 29) & 255, (x * y * 7) & 255, (x * 4 + y * 5) & 255));
+    return image.convertToFormat(format);
+}
+
+// An antialiased shape with soft edges in the middle of an otherwise transparent layer.
+QImage shapeLayer(const QSize &size)
+{
+    QImage layer(size, QImage::Format_ARGB32);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 200, 40, 180), 3));
+    painter.setBrush(QColor(200, 30, 90, 120));
+    painter.drawEllipse(QRectF(10.5, 8.25, 30, 22));
+    return layer;
+}
+}
+
+class TestComposeLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void formats_data()
+    {
+        QTest::addColumn<int>("format");
+        for (QImage::Format format : { QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                 QImage::Format_RGBA8888, QImage::Format_RGBA8888_Premultiplied, QImage::Format_RGB888,
+                 QImage::Format_RGB16, QImage::Format_RGBA64, QImage::Format_Grayscale8 })
+            QTest::newRow(qPrintable(QtImage::formatName(format))) << int(format);
+    }
+
+    // Uncovered pixels keep their bits; covered ones get what a painter drawing the whole layer gives them
+    // (to one unit: a clipped draw may take another of the painter's blend paths for some formats).
+    void coveredPixelsLikeAPainterOthersUntouched_data() { formats_data(); }
+    void coveredPixelsLikeAPainterOthersUntouched()
+    {
+        QFETCH(int, format);
+        const QImage original = translucentPicture(QImage::Format(format));
+        const QImage layer = shapeLayer(original.size());
+        QImage composed = original;
+        ComposeLayer::over(composed, layer, layer.rect());
+        QImage painted = original;
+        ComposeLayer::overWholeLayer(painted, layer);
+
+        int covered = 0;
+        for (int y = 0; y < layer.height(); ++y) {
+            for (int x = 0; x < layer.width(); ++x) {
+                const QColor actual = composed.pixelColor(x, y);
+                if (qAlpha(layer.pixel(x, y)) == 0) {
+                    QVERIFY2(actual == original.pixelColor(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                    continue;
+                }
+                ++covered;
+                const QColor wanted = painted.pixelColor(x, y);
+                const int off = qMax(qMax(qAbs(actual.red() - wanted.red()), qAbs(actual.green() - wanted.green())),
+                    qMax(qAbs(actual.blue() - wanted.blue()), qAbs(actual.alpha() - wanted.alpha())));
+                QVERIFY2(off <= 1, qPrintable(QStringLiteral("(%1, %2) off by %3").arg(x).arg(y).arg(off)));
+            }
+        }
+        QVERIFY(covered > 100);
+    }
+
+    // Where painting is lossless the two ways agree everywhere.
+    void sameAsWholeLayerForLosslessFormats_data()
+    {
+        QTest::addColumn<int>("format");
+        for (QImage::Format format : { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_RGB888,
+                 QImage::Format_RGBA8888_Premultiplied })
+            QTest::newRow(qPrintable(QtImage::formatName(format))) << int(format);
+    }
+    void sameAsWholeLayerForLosslessFormats()
+    {
+        QFETCH(int, format);
+        const QImage original = translucentPicture(QImage::Format(format));
+        const QImage layer = shapeLayer(original.size());
+        QImage composed = original;
+        ComposeLayer::over(composed, layer, QRect(5, 3, 45, 35));
+        QImage painted = original;
+        ComposeLayer::overWholeLayer(painted, layer);
+        QCOMPARE_IMAGES(composed, painted);
+    }
+
+    void transparentLayerChangesNoPixel_data() { formats_data(); }
+    void transparentLayerChangesNoPixel()
+    {
+        QFETCH(int, format);
+        const QImage original = translucentPicture(QImage::Format(format));
+        QImage layer(original.size(), QImage::Format_ARGB32);
+        layer.fill(Qt::transparent);
+        QImage composed = original;
+        ComposeLayer::over(composed, layer, layer.rect());
+        QCOMPARE_IMAGES(composed, original);
+    }
+
+    void areaLimitsTheComposition()
+    {
+        const QImage original = translucentPicture(QImage::Format_ARGB32_Premultiplied);
+        const QImage layer = shapeLayer(original.size());
+        QImage composed = original;
+        ComposeLayer::over(composed, layer, QRect(0, 0, 20, 48));
+        QCOMPARE(composed.copy(20, 0, 44, 48), original.copy(20, 0, 44, 48));
+        QVERIFY(composed.copy(0, 0, 20, 48) != original.copy(0, 0, 20, 48));
+        ComposeLayer::over(composed, layer, QRect(500, 500, 10, 10));
+        ComposeLayer::over(composed, layer, QRect());
+    }
+
+    // Through the tool: committing a transparent overlay on a translucent image records the same pixels.
+    void transparentCommitKeepsTranslucentPixels()
+    {
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        const QImage original = translucentPicture(QImage::Format_ARGB32);
+        canvas.setImage(original);
+        canvas.setUndoRedoActions(&undo, &redo);
+        QtPen pen(nullptr);
+        QtBrush brush(nullptr);
+        QtFont font(nullptr);
+        canvas.toolMediator()->setTool(QtToolMediator::Line, &pen, &brush, &font);
+        canvas.toolMediator()->tool()->commitOverlay();
+        QCOMPARE(canvas.imageList()->count(), 2);
+        QVERIFY(undo.isEnabled());
+        QCOMPARE_IMAGES(QImage(*canvas.currentImage()), original);
+    }
+
+    // A painter cannot change mono or indexed pixels: drawing there works on a converted copy.
+    void drawingOnIndexedAndMonoImages_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Indexed8") << int(QImage::Format_Indexed8) << int(QImage::Format_RGB32);
+        QTest::newRow("Mono") << int(QImage::Format_Mono) << int(QImage::Format_RGB32);
+        QTest::newRow("MonoLSB") << int(QImage::Format_MonoLSB) << int(QImage::Format_RGB32);
+    }
+    void drawingOnIndexedAndMonoImages()
+    {
+        QFETCH(int, format);
+        QFETCH(int, expected);
+        QImage white(40, 30, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        canvas.setImage(white.convertToFormat(QImage::Format(format)));
+        canvas.setUndoRedoActions(&undo, &redo);
+        QtPen pen(nullptr);
+        QtBrush brush(nullptr);
+        QtFont font(nullptr);
+        canvas.toolMediator()->setTool(QtToolMediator::Rectangle, &pen, &brush, &font);
+        canvas.resize(40, 30);
+        QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseMove(&canvas, QPoint(20, 15));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(20, 15), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &drag);
+        QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
+        const QtImage *result = canvas.currentImage();
+        QCOMPARE(int(result->format()), expected);
+        QCOMPARE(result->pixelColor(12, 10), QColor(Qt::red));
+        QCOMPARE(result->pixelColor(30, 25), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestComposeLayer)
+#include "tst_composelayer.moc"

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
+#include <cstdlib>
 
 QtTool::QtTool(QtWidgetImage *canvas)
     : QObject(nullptr)
@@ -18,11 +19,24 @@ QtTool::QtTool(QtWidgetImage *canvas)
 {
     setObjectName(QStringLiteral("QtTool"));
     const QtImage *image = canvas->currentImage();
-    m_overlay = std::make_unique<QtImage>(image ? image->size() : QSize(), QImage::Format_ARGB32);
-    m_overlay->fill(Qt::transparent);
+    m_overlay = transparentLayer(image ? image->size() : QSize());
 }
 
 QtTool::~QtTool() = default;
+
+std::unique_ptr<QtImage> QtTool::transparentLayer(const QSize &size)
+{
+    // Zeroed memory from calloc is a transparent ARGB32 layer whose pages the system maps only when written:
+    // a tool on a large photo starts at once and holds memory only where it draws.
+    const size_t bytesPerLine = size_t(qMax(0, size.width())) * 4;
+    const size_t rows = size_t(qMax(0, size.height()));
+    void *data = (bytesPerLine && rows) ? std::calloc(rows, bytesPerLine) : nullptr;
+    if (!data)
+        return std::make_unique<QtImage>();
+    return std::make_unique<QtImage>(QImage(
+        static_cast<uchar *>(data), size.width(), size.height(), qsizetype(bytesPerLine), QImage::Format_ARGB32,
+        [](void *memory) { std::free(memory); }, data));
+}
 
 void QtTool::keyPressEvent(QKeyEvent *) { }
 
@@ -93,8 +107,6 @@ void QtTool::clearOverlay(const QRect &area)
     painter.fillRect(clipped, Qt::transparent);
 }
 
-void QtTool::clearOverlay() { m_overlay->fill(Qt::transparent); }
-
 void QtTool::paintOverlay(QPainter *canvasPainter, const QRectF &imageRect)
 {
     QRect exposed = canvasPainter->hasClipping() ? canvasPainter->clipBoundingRect().toAlignedRect() : m_canvas->rect();
@@ -155,8 +167,7 @@ bool QtTool::syncOverlaySize()
     // The document changed size under the tool (a transform, or undo across one): a fresh layer of the new
     // size keeps previews and commits where the user draws, since positions are mapped with the new size.
     overlayAboutToBeRecreated();
-    m_overlay = std::make_unique<QtImage>(image->size(), QImage::Format_ARGB32);
-    m_overlay->fill(Qt::transparent);
+    m_overlay = transparentLayer(image->size());
     m_lastPreview = QRect();
     overlayRecreated();
     return true;

@@ -74,7 +74,6 @@ protected:
     void paintOverlay(QPainter *canvasPainter, const QRectF &imageRect = QRectF());
     /// Clears the overlay where a preview was drawn.
     void clearOverlay(const QRect &area);
-    void clearOverlay();
     /// Re-creates the overlay when the document image changed size; returns true when it did.
     bool syncOverlaySize();
     /// Called before the overlay is replaced: a painter open on it must end here.
@@ -86,6 +85,8 @@ protected:
     /// with the pen without fill, so fill and outline each keep their own opacity and antialiasing.
     static void fillThenOutline(QPainter *painter, const QtBrush *brush, const QtPen *pen, const QRectF &bounds,
         const std::function<void(QPainter *)> &shape);
+    /// A fully transparent ARGB32 layer of `size` (null when it cannot be had).
+    static std::unique_ptr<QtImage> transparentLayer(const QSize &size);
     /// Grows a shape's geometric bounds by what a pen of `width` (with caps, joins and antialiasing) adds.
     static QRect footprint(const QRectF &bounds, qreal penWidth);
 

@@ -142,6 +142,35 @@ private slots:
         QCOMPARE_IMAGES(QImage(*canvas.currentImage()), original);
     }
 
+    // Every tool starts on a layer of the image's size with no paint in it, on a 1×1 image as on a large one.
+    void toolsStartOnATransparentLayer_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1x1") << QSize(1, 1);
+        QTest::newRow("1x300") << QSize(1, 300);
+        QTest::newRow("3000x2000") << QSize(3000, 2000);
+    }
+    void toolsStartOnATransparentLayer()
+    {
+        QFETCH(QSize, size);
+        QImage white(size, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(white);
+        QtPen pen(nullptr);
+        QtBrush brush(nullptr);
+        QtFont font(nullptr);
+        for (int id : { QtToolMediator::Rectangle, QtToolMediator::Point }) {
+            canvas.toolMediator()->setTool(id, &pen, &brush, &font);
+            const QtImage *overlay = canvas.toolMediator()->tool()->overlay();
+            QCOMPARE(overlay->size(), size);
+            QCOMPARE(overlay->format(), QImage::Format_ARGB32);
+            QImage empty(size, QImage::Format_ARGB32);
+            empty.fill(Qt::transparent);
+            QVERIFY(*overlay == empty);
+        }
+    }
+
     // A painter cannot change mono or indexed pixels: drawing there works on a converted copy.
     void drawingOnIndexedAndMonoImages_data()
     {

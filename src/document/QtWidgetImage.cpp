@@ -406,7 +406,6 @@ void QtWidgetImage::dropEvent(QDropEvent *event)
         return;
     if (!isSelectionToolName(event->mimeData()->text()))
         return;
-    // Placing the dropped pixels needs the selection tools; until they exist the drop only marks the canvas.
     update();
     event->acceptProposedAction();
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+/// Rows `first` to `end` - 1 of an image: the unit of work of the per-pixel transforms.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+
+    int count() const { return end - first; }
+    bool isEmpty() const { return end <= first; }
+};
+
+/// Splits an image's rows into bands, one per processor, and runs work on them on a private thread pool.
+/// Band i covers rows (i * height) / n to ((i + 1) * height) / n, so every row lies in exactly one band;
+/// with fewer rows than bands some bands are empty. The work of one band must touch only its own rows of
+/// the target.
+class RowBands {
+public:
+    static std::vector<RowBand> split(int height, int bandCount);
+    /// The number of processors, at least 1.
+    static int defaultBandCount();
+    /// Runs `work` once per band on a private pool and returns when all bands are done.
+    static void run(int height, const std::function<void(const RowBand &)> &work, int bandCount = defaultBandCount());
+};

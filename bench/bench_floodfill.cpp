@@ -1,0 +1,123 @@
+// The fill tool's flood fill on large images: the scan-line span fill against the same fill read and written pixel by
+// pixel through the colour accessors and, where its recursion survives, the recursive run fill it is defined by.
+// Each iteration fills the region with the other of two colours, so every run fills the same pixels.
+#include "FloodFill.h"
+#include "FloodFillReference.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+
+namespace {
+
+const QColor white(255, 255, 255);
+const QColor red(200, 30, 40);
+const QRgb wall = qRgb(20, 20, 30);
+
+QImage blank() { return QImage(6000, 4000, QImage::Format_ARGB32); }
+
+// One-pixel corridors up and down a 4000x3000 image, joined alternately at the top and at the bottom.
+QImage serpentine()
+{
+    QImage image(4000, 3000, QImage::Format_ARGB32);
+    image.fill(white);
+    for (int x = 1; x < image.width(); x += 2) {
+        const int gap = (x / 2) % 2 ? image.height() - 1 : 0;
+        for (int y = 0; y < image.height(); ++y)
+            if (y != gap)
+                reinterpret_cast<QRgb *>(image.scanLine(y))[x] = wall;
+    }
+    return image;
+}
+
+// A 3000x3000 comb: a white back along the top and white teeth between teeth of the fill colour. Every run of a
+// row is one pixel, and the runs of a row are joined through the stretches of the fill colour between them.
+QImage comb(const QColor &teeth)
+{
+    QImage image(3000, 3000, QImage::Format_ARGB32);
+    image.fill(white);
+    for (int y = 1; y < image.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 1; x < image.width(); x += 2)
+            line[x] = teeth.rgba();
+    }
+    return image;
+}
+
+template <typename Fill> void fillBackAndForth(benchmark::State &state, QImage image, const QPoint &seed, Fill fill)
+{
+    bool toRed = true;
+    for (auto _ : state) {
+        fill(image, seed, toRed ? red : white);
+        toRed = !toRed;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * image.width() * image.height());
+}
+
+void scanLines(QImage &image, const QPoint &seed, const QColor &color) { FloodFill::fill(image, seed, color); }
+void perPixel(QImage &image, const QPoint &seed, const QColor &color) { FloodFill::fillPerPixel(image, seed, color); }
+void recursive(QImage &image, const QPoint &seed, const QColor &color)
+{
+    FloodFillReference::fillFromSeed(image, seed, color);
+}
+
+}
+
+static void BM_FillBlank6000x4000(benchmark::State &state)
+{
+    QImage image = blank();
+    image.fill(white);
+    fillBackAndForth(state, image, QPoint(3000, 2000), scanLines);
+}
+BENCHMARK(BM_FillBlank6000x4000)->Unit(benchmark::kMillisecond);
+
+static void BM_FillBlank6000x4000PerPixelReference(benchmark::State &state)
+{
+    QImage image = blank();
+    image.fill(white);
+    fillBackAndForth(state, image, QPoint(3000, 2000), perPixel);
+}
+BENCHMARK(BM_FillBlank6000x4000PerPixelReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_FillBlank6000x4000RecursiveReference(benchmark::State &state)
+{
+    QImage image = blank();
+    image.fill(white);
+    fillBackAndForth(state, image, QPoint(3000, 2000), recursive);
+}
+BENCHMARK(BM_FillBlank6000x4000RecursiveReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_FillSerpentine4000x3000(benchmark::State &state)
+{
+    fillBackAndForth(state, serpentine(), QPoint(0, 0), scanLines);
+}
+BENCHMARK(BM_FillSerpentine4000x3000)->Unit(benchmark::kMillisecond);
+
+static void BM_FillSerpentine4000x3000PerPixelReference(benchmark::State &state)
+{
+    fillBackAndForth(state, serpentine(), QPoint(0, 0), perPixel);
+}
+BENCHMARK(BM_FillSerpentine4000x3000PerPixelReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The teeth are of the colour filled with, so only the fill to red passes through them: each iteration fills a
+// fresh copy to red.
+template <typename Fill> void fillComb(benchmark::State &state, Fill fill)
+{
+    const QImage original = comb(red);
+    QImage image = original.copy();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(image.bits(), original.constBits(), size_t(image.sizeInBytes()));
+        state.ResumeTiming();
+        fill(image, QPoint(0, 0), red);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+static void BM_FillCombThroughFillColour(benchmark::State &state) { fillComb(state, scanLines); }
+BENCHMARK(BM_FillCombThroughFillColour)->Unit(benchmark::kMillisecond);
+
+static void BM_FillCombThroughFillColourPerPixelReference(benchmark::State &state) { fillComb(state, perPixel); }
+BENCHMARK(BM_FillCombThroughFillColourPerPixelReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK_MAIN();

@@ -87,6 +87,20 @@ static void BM_FillBlank6000x4000RecursiveReference(benchmark::State &state)
 }
 BENCHMARK(BM_FillBlank6000x4000RecursiveReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// What a click of the fill tool costs on a 24-megapixel image: the new state's own copy of the pixels (taken by
+// the first write) and the fill. The copy is the history's, not the fill's; it is shown for scale.
+static void BM_FillBlank6000x4000IntoNewState(benchmark::State &state)
+{
+    QImage current = blank();
+    current.fill(white);
+    for (auto _ : state) {
+        QImage next = current;
+        FloodFill::fill(next, QPoint(3000, 2000), red);
+        benchmark::DoNotOptimize(next.constBits());
+    }
+}
+BENCHMARK(BM_FillBlank6000x4000IntoNewState)->Unit(benchmark::kMillisecond);
+
 static void BM_FillSerpentine4000x3000(benchmark::State &state)
 {
     fillBackAndForth(state, serpentine(), QPoint(0, 0), scanLines);

@@ -174,7 +174,7 @@ void TestTextPickerTools::textBoxPlacement()
 {
     QFETCH(int, horizontal);
     QFETCH(int, vertical);
-    const int margin = 5;
+    constexpr int margin = 5;
     ToolCanvas canvas(filledImage(white));
     useBoxedText(canvas, horizontal, vertical, margin);
     useText(canvas);
@@ -198,8 +198,8 @@ void TestTextPickerTools::textBoxPlacement()
     QVERIFY2(text.adjusted(-1, -1, 1, 1).contains(ink), qPrintable(shapes));
 
     // Twice the margin, split evenly only where centred, else all of it on the side away from the cursor.
-    const auto before = [margin](int index) { return index == 0 ? 0 : index == 1 ? margin : 2 * margin; };
-    const auto after = [margin](int index) { return index == 0 ? 2 * margin : index == 1 ? margin : 0; };
+    const auto before = [](int index) { return index == 0 ? 0 : index == 1 ? margin : 2 * margin; };
+    const auto after = [](int index) { return index == 0 ? 2 * margin : index == 1 ? margin : 0; };
     const QRect expected = text.adjusted(-before(horizontal), -before(vertical), after(horizontal), after(vertical));
     QVERIFY2(qAbs(box.left() - expected.left()) <= 1 && qAbs(box.top() - expected.top()) <= 1
             && qAbs(box.right() - expected.right()) <= 1 && qAbs(box.bottom() - expected.bottom()) <= 1,

@@ -12,8 +12,8 @@ namespace FloodFill {
 namespace {
 
     // How a format's stored bits map to the colour pixelColor reads: `bytes` per pixel, of which the bits in `mask`
-    // decide the colour one to one. 16-bit premultiplied pixels with a colour channel above alpha break that (they
-    // can read as the colour of other bits), so those are read as colours.
+    // decide the colour one to one. Premultiplied pixels of 16-bit channels with a colour channel above alpha break
+    // that (they can read as the colour of other bits), so those few are read as colours.
     struct ScanLayout {
         int bytes = 0;
         quint64 mask = 0;

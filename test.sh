@@ -4,7 +4,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$here/cmake/deps.sh" g++ cmake make qtbase5-dev libqt5opengl5-dev qt5-image-formats-plugins \
-    libgl1-mesa-dri libglx-mesa0 libbenchmark-dev xvfb xauth fonts-dejavu-core
+    libgl1-mesa-dri libglx-mesa0 libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation \
+    desktop-file-utils appstream
 build="$here/build-test"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=ON -DQUILLMARK_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

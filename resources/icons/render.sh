@@ -16,3 +16,9 @@ for svg in *.svg; do
 done
 
 rsvg-convert -w 256 -h 256 -o ../quillmark.png ../quillmark.svg
+
+# The application icon for the desktop's hicolor theme, at the sizes desktops ask for.
+for size in 16 22 24 32 48 64 128 256; do
+    mkdir -p ../hicolor/$size
+    rsvg-convert -w $size -h $size -o ../hicolor/$size/quillmark.png ../quillmark.svg
+done

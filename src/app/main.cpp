@@ -1,14 +1,86 @@
 #include "MainWindow.h"
 #include "QtApplication.h"
+#include "QtDialogSplash.h"
+
+#include <QCommandLineParser>
+
+#ifndef QUILLMARK_VERSION
+#define QUILLMARK_VERSION "2.0"
+#endif
+#ifndef QUILLMARK_APP_ID
+#define QUILLMARK_APP_ID "org.quillmark.Quillmark"
+#endif
+
+namespace {
+
+void describe(QCommandLineParser &parser, const QCommandLineOption &noSplash)
+{
+    parser.setApplicationDescription(QCoreApplication::translate("main", "Quillmark, a raster image editor."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(noSplash);
+    parser.addPositionalArgument(QStringLiteral("images"),
+        QCoreApplication::translate("main", "Image files to open, in order."), QStringLiteral("[images...]"));
+}
+
+void identify()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quillmark.org"));
+}
+
+bool asksForTextOnly(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            return false;
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v"
+            || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+}
 
 int main(int argc, char *argv[])
 {
+    const QCommandLineOption noSplash(QStringLiteral("no-splash"),
+        QCoreApplication::translate(
+            "main", "Start without the splash window (as does a non-empty QUILLMARK_NO_SPLASH)."));
+    // Help and version print and exit, so they need no display.
+    if (asksForTextOnly(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        identify();
+        QCommandLineParser parser;
+        describe(parser, noSplash);
+        parser.process(application);
+        return 0;
+    }
+
+    // Sharp icons and a sharp canvas on high-resolution screens; only takes effect before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QtApplication application(argc, argv);
+    identify();
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMARK_APP_ID));
+    QCommandLineParser parser;
+    describe(parser, noSplash);
+    parser.process(application);
+
     MainWindow mainWindow;
     mainWindow.show();
-    QStringList arguments = QtApplication::arguments();
-    arguments.removeFirst();
-    for (const QString &fileName : qAsConst(arguments))
+    // Shown after the main window so that the main window's activation does not take its focus and close it.
+    const QByteArray noSplashVariable = qgetenv("QUILLMARK_NO_SPLASH");
+    if (!parser.isSet(noSplash) && (noSplashVariable.isEmpty() || noSplashVariable == "0")) {
+        auto *splash = new QtDialogSplash(&mainWindow);
+        splash->show();
+        splash->raise();
+        splash->activateWindow();
+    }
+    for (const QString &fileName : parser.positionalArguments())
         mainWindow.openFile(fileName);
     return QtApplication::exec();
 }

@@ -201,18 +201,22 @@ inline double unit16(quint16 v) { return v / double(USHRT_MAX); }
 
 // Bins of one component, for an 8-bit colour as QImage::pixel gives it (straight alpha) and for a 16-bit one.
 struct AlphaBin {
+    static constexpr bool readsAlpha = true;
     int of8(QRgb v) const { return int(qAlpha(v)); }
     int of16(QRgba64 c) const { return down()[c.alpha()]; }
 };
 struct RedBin {
+    static constexpr bool readsAlpha = false;
     int of8(QRgb v) const { return qRed(v); }
     int of16(QRgba64 c) const { return down()[c.red()]; }
 };
 struct GreenBin {
+    static constexpr bool readsAlpha = false;
     int of8(QRgb v) const { return qGreen(v); }
     int of16(QRgba64 c) const { return down()[c.green()]; }
 };
 struct BlueBin {
+    static constexpr bool readsAlpha = false;
     int of8(QRgb v) const { return qBlue(v); }
     int of16(QRgba64 c) const { return down()[c.blue()]; }
 };
@@ -221,6 +225,7 @@ inline int max3(int a, int b, int c) { return qMax(a, qMax(b, c)); }
 inline int min3(int a, int b, int c) { return qMin(a, qMin(b, c)); }
 
 struct ValueBin {
+    static constexpr bool readsAlpha = false;
     const Table8x8 &table = maxMinTable<PixelComponent::Value>();
     int of8(QRgb v) const { return table[size_t(max3(qRed(v), qGreen(v), qBlue(v)) << 8)]; }
     int of16(QRgba64 c) const
@@ -231,6 +236,7 @@ struct ValueBin {
 };
 
 struct SaturationBin {
+    static constexpr bool readsAlpha = false;
     const Table8x8 &table = maxMinTable<PixelComponent::Saturation>();
     int of8(QRgb v) const
     {
@@ -247,6 +253,7 @@ struct SaturationBin {
 };
 
 struct LightnessBin {
+    static constexpr bool readsAlpha = false;
     const Table8x8 &table = maxMinTable<PixelComponent::Lightness>();
     int of8(QRgb v) const
     {
@@ -263,6 +270,7 @@ struct LightnessBin {
 };
 
 struct HueBin {
+    static constexpr bool readsAlpha = false;
     const std::array<double, 256> &unit = unit8();
     int of8(QRgb v) const { return hueOf(unit[size_t(qRed(v))], unit[size_t(qGreen(v))], unit[size_t(qBlue(v))]); }
     int of16(QRgba64 c) const { return hueOf(unit16(c.red()), unit16(c.green()), unit16(c.blue())); }
@@ -271,6 +279,7 @@ struct HueBin {
 // Cyan, magenta or yellow: `Shift` picks the own channel of an 8-bit colour, `Channel` the one of a 16-bit colour.
 // QColor treats black on its own (the general formula would divide by zero).
 template <int Shift, int Channel, int Component> struct InkBin {
+    static constexpr bool readsAlpha = false;
     const Table8x8 &table = inkTable();
     int black = PixelComponent::binOf(QColor(0, 0, 0), Component);
     int of8(QRgb v) const
@@ -293,6 +302,7 @@ using MagentaBin = InkBin<8, 1, PixelComponent::Magenta>;
 using YellowBin = InkBin<0, 2, PixelComponent::Yellow>;
 
 struct BlackBin {
+    static constexpr bool readsAlpha = false;
     const std::array<quint8, 256> &table = blackTable();
     int black = QColor(0, 0, 0).black();
     int of8(QRgb v) const { return table[size_t(max3(qRed(v), qGreen(v), qBlue(v)))]; }
@@ -428,6 +438,12 @@ template <typename Bin> std::vector<int> countImage(const QImage &image, const B
             countArgb(reinterpret_cast<const QRgb *>(image.constScanLine(y)), width, premultiplied, bin, counts);
         break;
     case Source::Rgb32:
+        // Only the alpha reads the byte QImage::pixel forces to 255; the other bins take the words as they are.
+        if (!Bin::readsAlpha) {
+            for (int y = 0; y < height; ++y)
+                countArgb(reinterpret_cast<const QRgb *>(image.constScanLine(y)), width, false, bin, counts);
+            break;
+        }
         for (int y = 0; y < height; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             for (int x = 0; x < width; ++x)

@@ -198,6 +198,8 @@ private slots:
     void polygonFollowsCursorWhileOutlining();
     void imageSizeChangeUnderSelection();
     void previewRepaintsWhereItChanges();
+    void previewEqualsOverlayPath_data();
+    void previewEqualsOverlayPath();
 };
 
 void TestSelectTools::namesAndStart_data()
@@ -751,6 +753,40 @@ void TestSelectTools::previewRepaintsWhereItChanges()
         before = after;
     }
     canvas.release(steps[2]);
+}
+
+void TestSelectTools::previewEqualsOverlayPath_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("moveMode");
+    QTest::addColumn<double>("zoom");
+    for (int kind : { Rectangle, Ellipse, Polygon })
+        for (bool moveMode : { false, true })
+            for (double zoom : { 0.5, 1.0, 2.5 })
+                QTest::addRow("%s %s x%g", kindName(kind), moveMode ? "move" : "select", zoom)
+                    << kind << moveMode << zoom;
+}
+
+// Drawn straight onto the canvas, the preview shows the pixels of the plain path through a canvas-size layer.
+void TestSelectTools::previewEqualsOverlayPath()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, moveMode);
+    QFETCH(double, zoom);
+    Canvas canvas(patternImage(), kind, zoom);
+    canvas.select(kind);
+    if (moveMode) {
+        canvas.switchMode();
+        canvas.dragPath({ inside, inside + QPointF(9, 7) });
+    }
+    const QImage direct = canvas.shown();
+    QImage expected = canvas.widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage layer(canvas.image().size(), QImage::Format_ARGB32);
+    {
+        QPainter painter(&expected);
+        SelectionReference::paintThroughOverlay(canvas.tool.get(), &painter, layer);
+    }
+    QCOMPARE_IMAGES(direct, expected);
 }
 
 QTEST_MAIN(TestSelectTools)

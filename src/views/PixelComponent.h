@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+class QImage;
 
 /// The twelve pixel components shared by the histogram and the 3D view, in their fixed alphabetical order.
 /// binOf and valueOf are the plain per-colour definitions through QColor's accessors; fast paths over scan
@@ -31,9 +34,12 @@ public:
     static Qt::GlobalColor barColor(int component);
     /// 360 bins for Hue, 256 for the others.
     static int binCount(int component);
-    /// Integer bin through QColor's accessor of that name (hue of an achromatic colour counts as 0); an index
-    /// outside 0 to 11 reads the lightness.
+    /// Integer bin through QColor's accessor of that name (hue of an achromatic colour counts as 0, and a hue
+    /// that rounds up to 360 degrees as 0 too); an index outside 0 to 11 reads the lightness.
     static int binOf(const QColor &color, int component);
+    /// The histogram of `component` over every pixel of `image`, binCount() entries: exactly the counts of
+    /// binOf(image.pixelColor(x, y)), read from scan lines with per-channel and per-colour tables.
+    static QVector<int> counts(const QImage &image, int component);
     /// Real value 0 to 1 through QColor's real accessor of that name (a hue <= 0 counts as 0); an index
     /// outside 0 to 11 reads the lightness.
     static double valueOf(const QColor &color, int component);

@@ -53,6 +53,9 @@ QtWidget3DView::QtWidget3DView(const QImage &image, QWidget *parent)
 
 QtWidget3DView::~QtWidget3DView()
 {
+    // The base class destroys the context after this object is gone.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
     releaseGL();
     delete m_imagePlane;
     delete m_imageSurface;
@@ -331,8 +334,12 @@ void QtWidget3DView::paintGL()
     if (level >= 0) {
         glFinish();
         const qint64 vertices = m_imageSurface->levelVertexCount(level);
-        if (vertices >= measuredVertices)
-            m_millisecondsPerVertex = double(timer.nsecsElapsed()) / 1e6 / double(vertices);
+        if (vertices >= measuredVertices) {
+            // Averaged with the estimate so far: one frame held up by other work does not coarsen the view.
+            const double measured = double(timer.nsecsElapsed()) / 1e6 / double(vertices);
+            m_millisecondsPerVertex = m_measured ? (m_millisecondsPerVertex + measured) / 2 : measured;
+            m_measured = true;
+        }
         m_lastLevel = level;
         if (!m_moving && levelForFrame() < level)
             m_restTimer.start();

@@ -108,5 +108,6 @@ private:
     bool m_moving = false;
     QTimer m_restTimer;
     double m_millisecondsPerVertex = 1e-3;
+    bool m_measured = false;
     int m_lastLevel = 0;
 };

@@ -188,3 +188,18 @@ void QvWidget3DImageSurface::release()
     m_normalBuffer.destroy();
     m_vertexBuffer.destroy();
 }
+
+bool QvWidget3DImageSurface::readBack(std::vector<float> *positions, std::vector<float> *normals)
+{
+    if (!m_initialized)
+        return false;
+    const int bytes = int(m_grid.vertexCount() * 3 * qint64(sizeof(float)));
+    bool read = true;
+    for (auto target : { std::make_pair(&m_vertexBuffer, positions), std::make_pair(&m_normalBuffer, normals) }) {
+        target.second->resize(size_t(m_grid.vertexCount() * 3));
+        target.first->bind();
+        read = target.first->read(0, target.second->data(), bytes) && read;
+        target.first->release();
+    }
+    return read;
+}

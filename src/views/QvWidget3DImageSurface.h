@@ -43,6 +43,8 @@ public:
     qint64 levelVertexCount(int level) const;
     /// Releases the buffers; the caller makes the context current.
     void release();
+    /// Reads the uploaded positions and normals back from OpenGL; the caller makes the context current.
+    bool readBack(std::vector<float> *positions, std::vector<float> *normals);
 
 signals:
     void aveMaxMinChanged(GLdouble _dAve, GLdouble _dMax, GLdouble _dMin);

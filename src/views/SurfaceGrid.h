@@ -35,7 +35,7 @@ public:
     static std::vector<int> levelIndices(int count, int level);
     /// Number of levels: each coarser level is added while the one before has more than `minimumVertices`
     /// and at least two columns and rows remain.
-    int levelCount(qint64 minimumVertices = 4096) const;
+    int levelCount(qint64 minimumVertices = 16384) const;
     qint64 levelVertexCount(int level) const;
 
 private:

@@ -231,7 +231,7 @@ void TestSurfaceMesh::gridLevelsShrinkAndKeepTheBorders()
         QCOMPARE(columns.front(), 0);
         QCOMPARE(columns.back(), grid.columnCount() - 1);
     }
-    QVERIFY(grid.levelVertexCount(grid.levelCount() - 2) > 4096);
+    QVERIFY(grid.levelVertexCount(grid.levelCount() - 2) > 16384);
     QCOMPARE(SurfaceGrid(QSize(1, 50)).levelCount(), 1);
 }
 

@@ -15,11 +15,10 @@
 
 namespace {
 
-// Frame budgets in milliseconds: while the view moves, and for the frame drawn once it rests.
-constexpr double movingBudget = 60.0;
-constexpr double restingBudget = 400.0;
-// Frames with fewer vertices are dominated by fixed costs and say little about the cost of one vertex.
-constexpr qint64 measuredVertices = 20000;
+// Time for drawing the surface in milliseconds: while the view moves (the rest of a frame, mostly filling
+// the multisampled view, comes on top), and for the frame drawn once it rests.
+constexpr double movingBudget = 40.0;
+constexpr double restingBudget = 300.0;
 // How long the view must be still before the finer level is drawn.
 constexpr int restMilliseconds = 250;
 
@@ -68,6 +67,7 @@ void QtWidget3DView::releaseGL()
     m_imageSurface->release();
     doneCurrent();
     m_gl = nullptr;
+    m_warm = false;
 }
 
 QtImage QtWidget3DView::cutByHighUp() const
@@ -149,20 +149,39 @@ QString QtWidget3DView::openGLProblem()
     return problem;
 }
 
-int QtWidget3DView::chooseLevel(const std::vector<qint64> &vertexCounts, double millisecondsPerVertex, double budget)
+int QtWidget3DView::chooseLevel(const std::vector<double> &milliseconds, double budget)
 {
-    for (size_t level = 0; level < vertexCounts.size(); ++level)
-        if (double(vertexCounts[level]) * millisecondsPerVertex <= budget)
+    for (size_t level = 0; level < milliseconds.size(); ++level)
+        if (milliseconds[level] <= budget)
             return int(level);
-    return vertexCounts.empty() ? 0 : int(vertexCounts.size()) - 1;
+    return milliseconds.empty() ? 0 : int(milliseconds.size()) - 1;
+}
+
+std::vector<double> QtWidget3DView::estimatedTimes() const
+{
+    // A level costs at most what a coarser measured one cost times its share of vertices (the fill of the view
+    // does not grow with the vertices). A level measured earlier may have been slowed by other work, so the
+    // smaller of the two counts. Without any frame measured: one microsecond per vertex.
+    const int levels = m_imageSurface->levelCount();
+    std::vector<double> times(size_t(levels), 0.0);
+    double bound = -1;
+    for (int level = levels - 1; level >= 0; --level) {
+        const double vertices = double(m_imageSurface->levelVertexCount(level));
+        const double measured = size_t(level) < m_levelTimes.size() ? m_levelTimes[size_t(level)] : 0.0;
+        double &time = times[size_t(level)];
+        if (measured > 0)
+            time = bound > 0 ? qMin(measured, bound) : measured;
+        else
+            time = bound > 0 ? bound : vertices * 1e-3;
+        if (level > 0 && (measured > 0 || bound > 0))
+            bound = time * double(m_imageSurface->levelVertexCount(level - 1)) / qMax(1.0, vertices);
+    }
+    return times;
 }
 
 int QtWidget3DView::levelForFrame() const
 {
-    std::vector<qint64> counts;
-    for (int level = 0; level < m_imageSurface->levelCount(); ++level)
-        counts.push_back(m_imageSurface->levelVertexCount(level));
-    return chooseLevel(counts, m_millisecondsPerVertex, m_moving ? movingBudget : restingBudget);
+    return chooseLevel(estimatedTimes(), m_moving ? movingBudget : restingBudget);
 }
 
 void QtWidget3DView::moved()
@@ -283,8 +302,6 @@ void QtWidget3DView::paintGL()
 {
     if (!m_gl)
         return;
-    QElapsedTimer timer;
-    timer.start();
     // Undefined after the widget discards its framebuffer, and left from the last frame when grabbed.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_gl->glPushMatrix();
@@ -323,23 +340,31 @@ void QtWidget3DView::paintGL()
         m_imagePlane->draw(m_gl);
     }
     int level = -1;
+    QElapsedTimer timer;
     if (m_showSurface && m_imageSurface->isInitialized()) {
         m_gl->glEnable(GL_COLOR_MATERIAL);
         m_gl->glDisable(GL_TEXTURE_2D);
         level = levelForFrame();
+        // The surface is timed on its own: the rest of the frame costs the same at every level.
+        glFinish();
+        timer.start();
         m_imageSurface->draw(m_gl, level);
+        glFinish();
     }
     m_gl->glPopMatrix();
 
+    // The first frame also compiles the renderer's shaders: its time says nothing about the next ones.
+    if (level >= 0 && !m_warm) {
+        m_warm = true;
+        level = -1;
+        m_restTimer.start();
+    }
     if (level >= 0) {
-        glFinish();
-        const qint64 vertices = m_imageSurface->levelVertexCount(level);
-        if (vertices >= measuredVertices) {
-            // Averaged with the estimate so far: one frame held up by other work does not coarsen the view.
-            const double measured = double(timer.nsecsElapsed()) / 1e6 / double(vertices);
-            m_millisecondsPerVertex = m_measured ? (m_millisecondsPerVertex + measured) / 2 : measured;
-            m_measured = true;
-        }
+        // Averaged with the time before: one frame held up by other work does not coarsen the view for long.
+        const double measured = double(timer.nsecsElapsed()) / 1e6;
+        m_levelTimes.resize(size_t(qMax(int(m_levelTimes.size()), level + 1)), 0.0);
+        double &time = m_levelTimes[size_t(level)];
+        time = time > 0 ? (time + measured) / 2 : measured;
         m_lastLevel = level;
         if (!m_moving && levelForFrame() < level)
             m_restTimer.start();

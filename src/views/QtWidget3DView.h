@@ -60,9 +60,11 @@ public:
     QString failure() const { return m_failure; }
     /// Level of detail drawn by the last frame (0 = every grid vertex).
     int lastLevel() const { return m_lastLevel; }
+    /// Expected time of drawing the surface at each level, in milliseconds, from the frames drawn so far.
+    std::vector<double> estimatedTimes() const;
 
-    /// The finest level whose estimated time fits `budget` (milliseconds), or the coarsest.
-    static int chooseLevel(const std::vector<qint64> &vertexCounts, double millisecondsPerVertex, double budget);
+    /// The finest level whose time fits `budget` (milliseconds), or the coarsest.
+    static int chooseLevel(const std::vector<double> &milliseconds, double budget);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -107,7 +109,7 @@ private:
     QString m_failure;
     bool m_moving = false;
     QTimer m_restTimer;
-    double m_millisecondsPerVertex = 1e-3;
-    bool m_measured = false;
+    std::vector<double> m_levelTimes;
+    bool m_warm = false;
     int m_lastLevel = 0;
 };

@@ -271,22 +271,19 @@ void TestView3D::imageOnePixelHighShowsItsProfile()
 
 void TestView3D::levelOfDetailFitsTheBudget_data()
 {
-    QTest::addColumn<double>("millisecondsPerVertex");
     QTest::addColumn<double>("budget");
     QTest::addColumn<int>("level");
-    QTest::newRow("fast renderer: every vertex") << 1e-5 << 60.0 << 0;
-    QTest::newRow("exactly the budget") << 1e-4 << 100.0 << 0;
-    QTest::newRow("software renderer while moving") << 1e-3 << 60.0 << 2;
-    QTest::newRow("nothing fits: the coarsest") << 1.0 << 60.0 << 3;
+    QTest::newRow("everything fits") << 500.0 << 0;
+    QTest::newRow("exactly the budget") << 400.0 << 0;
+    QTest::newRow("while moving") << 60.0 << 2;
+    QTest::newRow("nothing fits: the coarsest") << 10.0 << 3;
 }
 
 void TestView3D::levelOfDetailFitsTheBudget()
 {
-    QFETCH(double, millisecondsPerVertex);
     QFETCH(double, budget);
     QFETCH(int, level);
-    const std::vector<qint64> counts = { 1000000, 250000, 60000, 15000 };
-    QCOMPARE(QtWidget3DView::chooseLevel(counts, millisecondsPerVertex, budget), level);
+    QCOMPARE(QtWidget3DView::chooseLevel({ 400.0, 110.0, 35.0, 12.0 }, budget), level);
 }
 
 QTEST_MAIN(TestView3D)

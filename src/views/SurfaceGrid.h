@@ -13,7 +13,7 @@
 /// Levels of detail reuse these vertices: level l takes every 2^l-th grid column and row, and again the last.
 class SurfaceGrid {
 public:
-    /// Vertices of the finest grid; about two million keep the buffers near 50 MB.
+    /// Vertices of the finest grid; about two million keep the buffers under 80 MB.
     static constexpr qint64 defaultCap = qint64(1) << 21;
 
     SurfaceGrid() = default;

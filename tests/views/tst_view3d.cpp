@@ -1,0 +1,290 @@
+#include "CutByHigh.h"
+#include "PixelComponent.h"
+#include "QoVector3D.h"
+#include "QtDialog3DView.h"
+#include "QtImageList.h"
+#include "QtWidget3DView.h"
+#include "QtWidgetImage.h"
+#include "QvWidget3DImage.h"
+#include "QvWidget3DImageSurface.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+QImage gradient(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 255 / qMax(1, w - 1), y * 255 / qMax(1, h - 1), 90, 200 + (x + y) % 56));
+    return image;
+}
+
+QPushButton *button(QDialog &dialog, const QString &text)
+{
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// Press, one move and release, sent straight to the widget.
+void drag(QWidget *widget, Qt::MouseButton button, QPoint from, QPoint to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void wheel(QWidget *widget, int delta)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(centre, widget->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+}
+
+class TestView3D : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dialogStartsWithBothBoxesCheckedAndStatistics();
+    void wheelStopsAtDistanceTen();
+    void doubleClickRestoresTheCameraExactly();
+    void copyGivesTheViewsSize();
+    void uncheckingBothLeavesTheClearColour();
+    void componentChangeUploadsTheSurface();
+    void cutsAreOneUndoStepEach();
+    void imageOnePixelHighShowsItsProfile();
+    void levelOfDetailFitsTheBudget_data();
+    void levelOfDetailFitsTheBudget();
+
+private:
+    QtWidgetImage *canvasWith(const QImage &image);
+    std::vector<std::unique_ptr<QtWidgetImage>> m_canvases;
+};
+
+void TestView3D::initTestCase()
+{
+    qRegisterMetaType<GLdouble>("GLdouble");
+    if (!QtWidget3DView::openGLProblem().isEmpty())
+        QSKIP(qPrintable(QtWidget3DView::openGLProblem()));
+}
+
+QtWidgetImage *TestView3D::canvasWith(const QImage &image)
+{
+    m_canvases.push_back(std::make_unique<QtWidgetImage>(nullptr, nullptr, nullptr));
+    m_canvases.back()->setImage(image);
+    return m_canvases.back().get();
+}
+
+void TestView3D::dialogStartsWithBothBoxesCheckedAndStatistics()
+{
+    QtDialog3DView dialog(canvasWith(gradient(64, 48)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.view());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("3D view"));
+    const auto boxes = dialog.findChildren<QCheckBox *>();
+    QCOMPARE(boxes.size(), 2);
+    for (QCheckBox *box : boxes)
+        QVERIFY(box->isChecked());
+    QVERIFY(dialog.view()->showImage());
+    QVERIFY(dialog.view()->showSurface());
+    QCOMPARE(dialog.findChild<QSlider *>()->maximum(), 24);
+    QCOMPARE(dialog.findChild<QComboBox *>()->currentText(), QStringLiteral("Lightness"));
+    // The statistics line is filled by the first showing of the view.
+    QTRY_VERIFY(!dialog.statisticsLabel()->text().isEmpty());
+    const SurfaceStatistics statistics = dialog.view()->imageSurface()->statistics();
+    QCOMPARE(dialog.statisticsLabel()->text(),
+        QStringLiteral("(Average, Maximum, Minimum) = (%1, %2, %3)")
+            .arg(statistics.average)
+            .arg(statistics.maximum)
+            .arg(statistics.minimum));
+    QVERIFY(dialog.view()->failure().isEmpty());
+}
+
+void TestView3D::wheelStopsAtDistanceTen()
+{
+    QtWidget3DView view(gradient(40, 30));
+    view.resize(200, 150);
+    QCOMPARE(view.distance(), 60.0);
+    wheel(&view, 120);
+    QCOMPARE(view.distance(), 60.0 - 0.001 * 60.0 * 120);
+    for (int i = 0; i < 20; ++i)
+        wheel(&view, 120);
+    QCOMPARE(view.distance(), 10.0);
+    wheel(&view, -240);
+    QCOMPARE(view.distance(), 10.0 + 0.001 * 60.0 * 240);
+}
+
+void TestView3D::doubleClickRestoresTheCameraExactly()
+{
+    QtWidget3DView view(gradient(40, 30));
+    view.resize(200, 150);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    drag(&view, Qt::LeftButton, QPoint(50, 50), QPoint(90, 70));
+    drag(&view, Qt::RightButton, QPoint(50, 50), QPoint(20, 80));
+    wheel(&view, 360);
+    QVERIFY(view.axisZ().z() < 0.99);
+    QVERIFY(view.panX() != 0 && view.panY() != 0);
+    QVERIFY(view.distance() < view.homeDistance());
+    // Orbiting keeps the camera frame orthonormal.
+    QVERIFY(qAbs(view.axisX().length() - 1) < 1e-12);
+    QVERIFY(qAbs(view.axisX().x() * view.axisY().x() + view.axisX().y() * view.axisY().y()
+                + view.axisX().z() * view.axisY().z())
+        < 1e-12);
+
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+    QCOMPARE(view.panX(), 0.0);
+    QCOMPARE(view.panY(), 0.0);
+    QCOMPARE(view.distance(), view.homeDistance());
+    const QoVector3D *axes[] = { &view.axisX(), &view.axisY(), &view.axisZ() };
+    for (int a = 0; a < 3; ++a) {
+        QCOMPARE(axes[a]->x(), a == 0 ? 1.0 : 0.0);
+        QCOMPARE(axes[a]->y(), a == 1 ? 1.0 : 0.0);
+        QCOMPARE(axes[a]->z(), a == 2 ? 1.0 : 0.0);
+    }
+}
+
+void TestView3D::copyGivesTheViewsSize()
+{
+    // Translucent pixels: the copy must still be opaque, as the view shows it.
+    QtDialog3DView dialog(canvasWith(gradient(30, 20)));
+    dialog.resize(700, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::clipboard()->clear();
+    button(dialog, QStringLiteral("Copy"))->click();
+    const QImage copied = QApplication::clipboard()->image();
+    QCOMPARE(copied.size(), dialog.view()->size() * dialog.view()->devicePixelRatioF());
+    bool surfaceDrawn = false;
+    const QRgb clear = copied.pixel(0, 0);
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x) {
+            QCOMPARE(qAlpha(copied.pixel(x, y)), 255);
+            surfaceDrawn = surfaceDrawn || copied.pixel(x, y) != clear;
+        }
+    QVERIFY(surfaceDrawn);
+}
+
+void TestView3D::uncheckingBothLeavesTheClearColour()
+{
+    QtDialog3DView dialog(canvasWith(gradient(30, 20)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        box->click();
+    QVERIFY(!dialog.view()->showImage() && !dialog.view()->showSurface());
+    const QImage frame = dialog.view()->grabFramebuffer();
+    const QColor clear = dialog.view()->palette().color(QPalette::Window).darker(200);
+    for (int y = 0; y < frame.height(); y += 7)
+        for (int x = 0; x < frame.width(); x += 7)
+            QCOMPARE(QColor(frame.pixel(x, y)).name(), clear.name());
+}
+
+void TestView3D::componentChangeUploadsTheSurface()
+{
+    QtDialog3DView dialog(canvasWith(gradient(30, 20)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QtWidget3DView *view = dialog.view();
+    QTRY_VERIFY(view->imageSurface()->isInitialized());
+    QSignalSpy statistics(view->imageSurface(), &QvWidget3DImageSurface::aveMaxMinChanged);
+    dialog.findChild<QComboBox *>()->setCurrentIndex(PixelComponent::Red);
+    QCOMPARE(statistics.count(), 1);
+    QCOMPARE(statistics.first().at(1).toDouble(), 1.0);
+    QCOMPARE(statistics.first().at(2).toDouble(), 0.0);
+    // The buffers hold the red heights: read them back from OpenGL.
+    std::vector<float> positions;
+    std::vector<float> normals;
+    view->makeCurrent();
+    QVERIFY(view->imageSurface()->readBack(&positions, &normals));
+    view->doneCurrent();
+    const SurfaceGrid &grid = view->imageSurface()->grid();
+    std::vector<quint16> heights(size_t(grid.vertexCount()));
+    const QImage image = gradient(30, 20);
+    SurfaceMesh::scan(image, PixelComponent::Red, grid, heights.data());
+    std::vector<float> expected(heights.size() * 3);
+    SurfaceMesh::geometry(grid, PixelComponent::Red, heights.data(), expected.data(), nullptr);
+    QVERIFY(positions == expected);
+    // Rightmost column is red 255: height of half the smaller side.
+    QCOMPARE(positions[size_t(29 * 3 + 2)], 10.0f);
+}
+
+void TestView3D::cutsAreOneUndoStepEach()
+{
+    const QImage image = gradient(30, 20);
+    QtWidgetImage *canvas = canvasWith(image);
+    QtDialog3DView dialog(canvas);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findChild<QComboBox *>()->setCurrentIndex(PixelComponent::Red);
+    dialog.findChild<QSlider *>()->setValue(5); // threshold 0.5
+    QCOMPARE(dialog.view()->imagePlane()->high(), 5.0);
+    button(dialog, QStringLiteral("Cut by high up"))->click();
+    QCOMPARE(canvas->imageList()->count(), 2);
+    const QImage up = *canvas->currentImage();
+    QCOMPARE(QImage(up), CutByHigh::cut(image, PixelComponent::Red, 0.5, CutByHigh::Up));
+    button(dialog, QStringLiteral("Cut by high down"))->click();
+    QCOMPARE(canvas->imageList()->count(), 3);
+    // The view keeps the image it opened with: the second cut works on it, not on the first cut.
+    QCOMPARE(QImage(*canvas->currentImage()), CutByHigh::cut(image, PixelComponent::Red, 0.5, CutByHigh::Down));
+    canvas->undo();
+    QCOMPARE(QImage(*canvas->currentImage()), up);
+    canvas->undo();
+    QCOMPARE(QImage(*canvas->currentImage()), image);
+}
+
+void TestView3D::imageOnePixelHighShowsItsProfile()
+{
+    QtDialog3DView dialog(canvasWith(gradient(50, 1)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QtWidget3DView *view = dialog.view();
+    for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("Show image"))
+            box->click();
+    const QImage frame = view->grabFramebuffer();
+    const QRgb clear = frame.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            drawn += frame.pixel(x, y) != clear;
+    QVERIFY(drawn > 0);
+    QCOMPARE(view->imageSurface()->levelCount(), 1);
+}
+
+void TestView3D::levelOfDetailFitsTheBudget_data()
+{
+    QTest::addColumn<double>("budget");
+    QTest::addColumn<int>("level");
+    QTest::newRow("everything fits") << 500.0 << 0;
+    QTest::newRow("exactly the budget") << 400.0 << 0;
+    QTest::newRow("while moving") << 60.0 << 2;
+    QTest::newRow("nothing fits: the coarsest") << 10.0 << 3;
+}
+
+void TestView3D::levelOfDetailFitsTheBudget()
+{
+    QFETCH(double, budget);
+    QFETCH(int, level);
+    QCOMPARE(QtWidget3DView::chooseLevel({ 400.0, 110.0, 35.0, 12.0 }, budget), level);
+}
+
+QTEST_MAIN(TestView3D)
+#include "tst_view3d.moc"

@@ -1,0 +1,215 @@
+#include "ImageDecoder.h"
+
+#include "CancellableDevice.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QRunnable>
+#include <QThreadPool>
+
+/// Shared by the decoder and its worker; the worker may outlive the decoder.
+struct ImageDecoder::Job {
+    std::atomic<bool> cancel { false };
+    std::atomic<int> progressPermille { 0 };
+    QMutex mutex;
+    /// Who waits for the result; cleared (under `mutex`) when nobody does any more.
+    ImageDecoder *receiver = nullptr;
+};
+
+ImageDecoder::ImageDecoder(const DecodeBudget &budget, QObject *parent)
+    : QObject(parent)
+    , m_budget(budget)
+{
+    setObjectName(QStringLiteral("ImageDecoder"));
+    qRegisterMetaType<DecodeResult>();
+    m_progressTimer.setInterval(100);
+    connect(&m_progressTimer, &QTimer::timeout, this, &ImageDecoder::pollProgress);
+}
+
+ImageDecoder::~ImageDecoder()
+{
+    if (m_job) {
+        m_job->cancel.store(true);
+        QMutexLocker lock(&m_job->mutex);
+        m_job->receiver = nullptr;
+    }
+}
+
+void ImageDecoder::start(const QString &fileName)
+{
+    const DecodeBudget budget = m_budget;
+    launch([fileName, budget](Job &job) { return decodeFile(fileName, budget, &job.cancel, &job.progressPermille); });
+}
+
+void ImageDecoder::start(const QByteArray &data, const QByteArray &formatHint)
+{
+    const DecodeBudget budget = m_budget;
+    launch([data, formatHint, budget](
+               Job &job) { return decodeData(data, formatHint, budget, &job.cancel, &job.progressPermille); });
+}
+
+void ImageDecoder::launch(std::function<DecodeResult(Job &)> work)
+{
+    if (m_job)
+        cancel();
+    auto job = std::make_shared<Job>();
+    job->receiver = this;
+    m_job = job;
+    m_lastPercent = -1;
+    m_progressTimer.start();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    // A cancelled decode may still run inside its reader; it must not hold up the next one.
+    if (pool->activeThreadCount() >= pool->maxThreadCount())
+        pool->setMaxThreadCount(pool->activeThreadCount() + 1);
+    pool->start(QRunnable::create([job, work] {
+        const DecodeResult result = work(*job);
+        QMutexLocker lock(&job->mutex);
+        if (ImageDecoder *receiver = job->receiver)
+            QMetaObject::invokeMethod(
+                receiver, [receiver, job, result] { receiver->deliver(job, result); }, Qt::QueuedConnection);
+    }));
+}
+
+void ImageDecoder::cancel()
+{
+    if (!m_job)
+        return;
+    m_job->cancel.store(true);
+    {
+        QMutexLocker lock(&m_job->mutex);
+        m_job->receiver = nullptr;
+    }
+    m_job.reset();
+    m_progressTimer.stop();
+    DecodeResult result;
+    result.status = DecodeResult::Cancelled;
+    emit finished(result);
+}
+
+bool ImageDecoder::isBusy() const { return bool(m_job); }
+
+DecodeBudget ImageDecoder::budget() const { return m_budget; }
+
+void ImageDecoder::deliver(const std::shared_ptr<Job> &job, const DecodeResult &result)
+{
+    if (job != m_job)
+        return;
+    m_job.reset();
+    m_progressTimer.stop();
+    emit finished(result);
+}
+
+void ImageDecoder::pollProgress()
+{
+    if (!m_job)
+        return;
+    const int percent = m_job->progressPermille.load() / 10;
+    if (percent != m_lastPercent) {
+        m_lastPercent = percent;
+        emit progressChanged(percent);
+    }
+}
+
+// An uncompressed TGA names exactly how many bytes its pixels take. Its reader goes through a file that is
+// cut short pixel by pixel, taking minutes for a few kilobytes claiming 8192² pixels, so such a file is turned
+// down at once: it holds no more than a sliver of its picture.
+QString ImageDecoder::tgaShortfall(const QByteArray &header, qint64 fileSize)
+{
+    if (header.size() < 18)
+        return QString();
+    const auto byte = [&header](int at) { return qint64(quint8(header.at(at))); };
+    const auto word = [&byte](int at) { return byte(at) | byte(at + 1) << 8; };
+    const qint64 type = byte(2);
+    if (type != 1 && type != 2 && type != 3)
+        return QString();
+    const qint64 colourMap = byte(1) ? word(5) * ((byte(7) + 7) / 8) : 0;
+    const qint64 pixels = word(12) * word(14) * ((byte(16) + 7) / 8);
+    // The toolkit's reader takes only TrueVision 2.0 files, which end in a 26-byte footer.
+    const qint64 needed = 18 + byte(0) + colourMap + pixels + 26;
+    if (fileSize >= needed)
+        return QString();
+    return tr("The file is cut short: it holds %1 bytes of the %2 its pixels take.").arg(fileSize).arg(needed);
+}
+
+DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHint, const DecodeBudget &budget,
+    const std::atomic<bool> *cancel, std::atomic<int> *progressPermille)
+{
+    DecodeResult result;
+    const auto cancelled = [&] {
+        if (!cancel || !cancel->load())
+            return false;
+        result = DecodeResult();
+        result.status = DecodeResult::Cancelled;
+        return true;
+    };
+    const QByteArray head = source->peek(18);
+    CancellableDevice device(source, cancel, progressPermille);
+    QImageReader reader(&device, formatHint.toLower());
+    if (!reader.canRead()) {
+        if (!cancelled())
+            result.reason = tr("The file is not an image that can be read.");
+        return result;
+    }
+    result.format = reader.format();
+    result.claimedSize = reader.size();
+    if (result.format == "tga") {
+        result.reason = tgaShortfall(head, source->size());
+        if (!result.reason.isEmpty())
+            return result;
+    }
+    if (result.claimedSize.isValid()) {
+        result.reason = budget.refusal(result.claimedSize, reader.imageFormat());
+        if (!result.reason.isEmpty()) {
+            result.status = DecodeResult::Refused;
+            return result;
+        }
+    }
+    if (cancelled())
+        return result;
+    QImage image;
+    const bool read = reader.read(&image);
+    if (cancelled())
+        return result;
+    if (!read || image.isNull()) {
+        result.reason = tr("The image could not be read: %1").arg(reader.errorString());
+        return result;
+    }
+    // Readers that cannot tell the size beforehand are held to the budget afterwards.
+    result.reason = budget.refusal(image.size(), image.format());
+    if (!result.reason.isEmpty()) {
+        result.status = DecodeResult::Refused;
+        return result;
+    }
+    result.status = DecodeResult::Decoded;
+    result.image = image;
+    return result;
+}
+
+DecodeResult ImageDecoder::decodeFile(const QString &fileName, const DecodeBudget &budget,
+    const std::atomic<bool> *cancel, std::atomic<int> *progressPermille)
+{
+    DecodeResult result;
+    const QFileInfo info(fileName);
+    QFile file(fileName);
+    if (info.isDir()) {
+        result.reason = tr("\"%1\" is a folder, not an image.").arg(fileName);
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = tr("The file cannot be opened: %1").arg(file.errorString());
+    } else {
+        result = decode(&file, info.suffix().toLatin1(), budget, cancel, progressPermille);
+    }
+    result.fileName = fileName;
+    return result;
+}
+
+DecodeResult ImageDecoder::decodeData(const QByteArray &data, const QByteArray &formatHint, const DecodeBudget &budget,
+    const std::atomic<bool> *cancel, std::atomic<int> *progressPermille)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(&buffer, formatHint, budget, cancel, progressPermille);
+}

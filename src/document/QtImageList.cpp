@@ -75,6 +75,17 @@ struct QtImageList::Tile {
     Tile &operator=(const Tile &) = delete;
 
     qint64 size() const { return qint64(lineBytes) * lines; }
+    bool sameAs(const QImage &image, const Grid &grid, int tile) const
+    {
+        const int top = grid.rect(tile).top();
+        const qsizetype offset = grid.lineOffset(tile);
+        for (int y = 0; y < lines; ++y)
+            if (std::memcmp(
+                    bytes.get() + qsizetype(y) * lineBytes, image.constScanLine(top + y) + offset, size_t(lineBytes))
+                != 0)
+                return false;
+        return true;
+    }
     void writeTo(uchar *bits, qsizetype bytesPerLine, const Grid &grid, int tile) const
     {
         uchar *first = bits + qsizetype(grid.rect(tile).top()) * bytesPerLine + grid.lineOffset(tile);
@@ -185,6 +196,7 @@ void QtImageList::reset(const QImage &image)
 {
     const QImage incoming = image;
     m_guard = QImage();
+    m_editedTiles.clear();
     m_states.clear();
     appendState(incoming);
     m_index = 0;
@@ -218,7 +230,7 @@ void QtImageList::push(const QImage &image)
     enforceBudget();
 }
 
-QtImage *QtImageList::pushInPlace(const QRect &area)
+QtImage *QtImageList::pushInPlace(const QRegion &area)
 {
     if (m_states.empty())
         return nullptr;
@@ -234,19 +246,27 @@ QtImage *QtImageList::pushInPlace(const QRect &area)
     return editInPlace(area);
 }
 
-QtImage *QtImageList::editInPlace(const QRect &area)
+QtImage *QtImageList::editInPlace(const QRegion &area)
 {
     if (m_states.empty())
         return nullptr;
     adoptCurrent();
     QtImage &image = live();
-    const QRect touched = area.intersected(image.rect());
-    if (!touched.isEmpty()) {
-        const Grid grid(image);
-        const int side = tileSide;
-        for (int row = touched.top() / side; row <= touched.bottom() / side; ++row)
-            for (int column = touched.left() / side; column <= touched.right() / side; ++column)
-                keepTile(row * grid.columns + column, image, &state(m_index));
+    const Grid grid(image);
+    std::vector<bool> seen(size_t(grid.count()), false);
+    for (const QRect &rect : area) {
+        const QRect touched = rect.intersected(image.rect());
+        if (touched.isEmpty())
+            continue;
+        for (int row = touched.top() / tileSide; row <= touched.bottom() / tileSide; ++row)
+            for (int column = touched.left() / tileSide; column <= touched.right() / tileSide; ++column) {
+                const int tile = row * grid.columns + column;
+                if (seen[size_t(tile)])
+                    continue;
+                seen[size_t(tile)] = true;
+                keepTile(tile, image, &state(m_index));
+                m_editedTiles.push_back(tile);
+            }
     }
     enforceBudget();
     // Every other state now holds its own pixels in the area: the caller may write there without a copy.
@@ -260,6 +280,7 @@ void QtImageList::truncate(int n)
         return;
     if (n == 0) {
         m_guard = QImage();
+        m_editedTiles.clear();
         m_states.clear();
         m_index = -1;
         m_clean = -1;
@@ -359,10 +380,39 @@ void QtImageList::adoptCurrent()
 {
     if (m_index < 0)
         return;
+    settleEdits();
     const QtImage &image = live();
     if (!m_guard.isNull() && (image.constBits() != m_guard.constBits() || !sameLayout(image, m_guard)))
         rebaseLive(m_guard, image, &state(m_index));
     m_guard = image;
+}
+
+// Tiles copied for an in-place edit that the edit left as they were go back to leaning on the current image.
+void QtImageList::settleEdits()
+{
+    if (m_editedTiles.empty())
+        return;
+    // Compared with what the other states lean on, which is the guard's copy if someone wrote past it since.
+    const QImage &image = leanedOn();
+    const Grid grid(image);
+    std::sort(m_editedTiles.begin(), m_editedTiles.end());
+    m_editedTiles.erase(std::unique(m_editedTiles.begin(), m_editedTiles.end()), m_editedTiles.end());
+    for (int tile : m_editedTiles) {
+        const Tile *checked = nullptr;
+        bool same = false;
+        for (const auto &s : m_states) {
+            if (s->frame || tile >= int(s->tiles.size()) || tile >= grid.count() || !s->tiles[size_t(tile)])
+                continue;
+            const Tile *own = s->tiles[size_t(tile)].get();
+            if (own != checked) {
+                checked = own;
+                same = own->sameAs(image, grid, tile);
+            }
+            if (same)
+                s->tiles[size_t(tile)].reset();
+        }
+    }
+    m_editedTiles.clear();
 }
 
 // The current state becomes one that leans entirely on the current image's pixels; whoever moves those

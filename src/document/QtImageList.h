@@ -3,6 +3,7 @@
 #include "QtImage.h"
 
 #include <QObject>
+#include <QRegion>
 #include <memory>
 #include <vector>
 
@@ -34,10 +35,11 @@ public:
     void push(const QImage &image);
     /// Records a new state equal to the current one and returns the current image, which the caller may then
     /// change in place inside `area` (image coordinates), and nowhere else, until its next call on this list.
-    /// Null while the list is empty.
-    QtImage *pushInPlace(const QRect &area);
+    /// The tiles under `area` are copied for the other states first, so a tight area (a stroke's footprint
+    /// rather than its bounding box) costs less; tiles left unchanged are given back later. Null while empty.
+    QtImage *pushInPlace(const QRegion &area);
     /// Widens the area the caller may change in place in the current state (the next segment of a stroke).
-    QtImage *editInPlace(const QRect &area);
+    QtImage *editInPlace(const QRegion &area);
     void truncate(int n);
     /// True whenever the list holds more than one state, whether or not the position moved.
     bool undo();
@@ -82,6 +84,7 @@ private:
     void freezeCurrent();
     void rebaseLive(const QImage &before, const QImage &after, const State *except);
     void keepTile(int tile, const QImage &source, const State *except);
+    void settleEdits();
     void makeCurrent(int target);
     void dropFront();
     void dropBack();
@@ -96,5 +99,7 @@ private:
     /// a caller edits in place.
     mutable QImage m_guard;
     std::vector<std::unique_ptr<State>> m_states;
+    /// Tiles copied for in-place edits of the current state, to be given back where the edit left them alone.
+    std::vector<int> m_editedTiles;
     HistoryBudget *m_budget = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -62,24 +63,44 @@ void paint(QImage &image, const Stroke &stroke)
     painter.drawLine(stroke.line);
 }
 
+// Thread CPU time: on a machine shared with builds, wall time mostly measures the wait for a core.
+double cpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 template <typename List> void reportUndoRedo(benchmark::State &state, List &list)
 {
-    double slowestUndo = 0, slowestRedo = 0;
+    std::vector<double> undoWall, undoCpu, redoWall, redoCpu;
     QElapsedTimer timer;
-    while (list.index() > 0) {
+    const auto step = [&](bool undo, std::vector<double> &wall, std::vector<double> &cpu) {
+        const double cpuBefore = cpuMilliseconds();
         timer.start();
-        list.undo();
+        undo ? list.undo() : list.redo();
         benchmark::DoNotOptimize(list.current()->constBits());
-        slowestUndo = std::max(slowestUndo, timer.nsecsElapsed() / 1e6);
-    }
-    while (list.index() < list.count() - 1) {
-        timer.start();
-        list.redo();
-        benchmark::DoNotOptimize(list.current()->constBits());
-        slowestRedo = std::max(slowestRedo, timer.nsecsElapsed() / 1e6);
-    }
-    state.counters["slowest_undo_ms"] = slowestUndo;
-    state.counters["slowest_redo_ms"] = slowestRedo;
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMilliseconds() - cpuBefore);
+    };
+    while (list.index() > 0)
+        step(true, undoWall, undoCpu);
+    while (list.index() < list.count() - 1)
+        step(false, redoWall, redoCpu);
+    const auto slowest
+        = [](const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
+    const auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["undo_slowest_ms"] = slowest(undoWall);
+    state.counters["undo_slowest_cpu_ms"] = slowest(undoCpu);
+    state.counters["undo_median_ms"] = median(undoWall);
+    state.counters["redo_slowest_ms"] = slowest(redoWall);
+    state.counters["redo_slowest_cpu_ms"] = slowest(redoCpu);
+    state.counters["redo_median_ms"] = median(redoWall);
 }
 
 }

@@ -172,12 +172,16 @@ private slots:
     void strokesCostOnlyTheirTiles_data()
     {
         QTest::addColumn<bool>("inPlace");
-        QTest::newRow("push of a changed copy") << false;
-        QTest::newRow("painted in place") << true;
+        // An area named far larger than what is painted: the tiles left alone are given back.
+        QTest::addColumn<bool>("looseArea");
+        QTest::newRow("push of a changed copy") << false << false;
+        QTest::newRow("painted in place") << true << false;
+        QTest::newRow("painted in place, whole image named") << true << true;
     }
     void strokesCostOnlyTheirTiles()
     {
         QFETCH(bool, inPlace);
+        QFETCH(bool, looseArea);
         QtImageList list;
         list.setBudget(nullptr);
         QImage image(1000, 700, QImage::Format_ARGB32);
@@ -191,7 +195,7 @@ private slots:
             const QRect area(n * 15 % 980, n * 11 % 680, 20, 20);
             if (inPlace) {
                 const uchar *before = list.current()->constBits();
-                QtImage *target = list.pushInPlace(area);
+                QtImage *target = list.pushInPlace(looseArea ? list.current()->rect() : area);
                 QCOMPARE(target->constBits(), before);
                 QPainter(target).fillRect(area, QColor(n, 0, 0));
                 QCOMPARE(target->constBits(), before);
@@ -202,6 +206,9 @@ private slots:
             }
         }
         QCOMPARE(list.count(), strokes + 1);
+        // The next step settles the last stroke's area.
+        QVERIFY(list.undo());
+        QVERIFY(list.redo());
         QVERIFY2(list.storedBytes() <= strokes * 4 * tileBytes, qPrintable(QString::number(list.storedBytes())));
         QVERIFY(list.storedBytes() > 0);
         // Undo all the way: state n holds strokes 0 to n-1 and not stroke n.

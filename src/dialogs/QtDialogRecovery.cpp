@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 QtDialogRecovery::QtDialogRecovery(const QList<RecoveryEntry> &entries, QWidget *parent)
     : QDialog(parent)
@@ -42,9 +43,13 @@ QtDialogRecovery::QtDialogRecovery(const QList<RecoveryEntry> &entries, QWidget 
         item->setCheckState(0, Qt::Checked);
         item->setToolTip(0, place);
     }
-    for (int column = 0; column < 3; ++column)
+    // Wide enough to show every column whole, with room for the scroll bar.
+    int width = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < 3; ++column) {
         m_list->resizeColumnToContents(column);
-    m_list->setMinimumSize(side * 6, side * 3);
+        width += m_list->columnWidth(column);
+    }
+    m_list->setMinimumSize(std::max(width, side * 6), side * 3);
     grid->addWidget(m_list, 1, 0);
 
     auto *buttons = new QDialogButtonBox(this);

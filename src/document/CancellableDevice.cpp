@@ -11,7 +11,8 @@ CancellableDevice::CancellableDevice(
     , m_total(source->size())
 {
     setObjectName(QStringLiteral("CancellableDevice"));
-    open(QIODevice::ReadOnly);
+    // Unbuffered: a read after the cancel fails at once, and progress counts what the reader took.
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 bool CancellableDevice::isSequential() const { return m_source->isSequential(); }

@@ -204,6 +204,12 @@ void QtImageList::reset(const QImage &image)
     m_guard = live();
 }
 
+void QtImageList::resetUnsaved(const QImage &image)
+{
+    reset(image);
+    m_clean = -1;
+}
+
 void QtImageList::push(const QImage &image)
 {
     const QImage incoming = image;

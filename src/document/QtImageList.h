@@ -32,6 +32,8 @@ public:
     ~QtImageList() override;
 
     void reset(const QImage &image);
+    /// Like `reset`, for an image that matches no file (recovered work): it counts as modified.
+    void resetUnsaved(const QImage &image);
     void push(const QImage &image);
     /// Records a new state equal to the current one and returns the current image, which the caller may then
     /// change in place inside `area` (image coordinates), and nowhere else, until its next call on this list.

@@ -1,3 +1,4 @@
+#include "CancellableDevice.h"
 #include "CraftedImages.h"
 #include "DecodeBudget.h"
 #include "ImageCompare.h"
@@ -160,6 +161,30 @@ private slots:
         QCOMPARE(int(finished.first().first().value<DecodeResult>().status), int(DecodeResult::Cancelled));
         QTest::qWait(1500);
         QCOMPARE(finished.count(), 1);
+    }
+
+    // The device between a reader and its bytes: reports how far reading got, and fails once cancelled.
+    void deviceReportsProgressAndStops()
+    {
+        QBuffer source;
+        source.setData(QByteArray(10000, 'x'));
+        source.open(QIODevice::ReadOnly);
+        std::atomic<bool> cancel { false };
+        std::atomic<int> progress { -1 };
+        CancellableDevice device(&source, &cancel, &progress);
+        char chunk[2500];
+        QCOMPARE(device.read(chunk, sizeof chunk), qint64(sizeof chunk));
+        QVERIFY(progress.load() >= 250);
+        QVERIFY(device.seek(9000));
+        QCOMPARE(device.read(chunk, 500), qint64(500));
+        QCOMPARE(progress.load(), 950);
+        // Going back does not make it look less far.
+        QVERIFY(device.seek(0));
+        QCOMPARE(device.read(chunk, 100), qint64(100));
+        QCOMPARE(progress.load(), 950);
+        cancel.store(true);
+        QVERIFY(!device.seek(200));
+        QCOMPARE(device.read(chunk, 100), qint64(-1));
     }
 
     // What the decoder hands back is exactly what the toolkit's plain loading gives.

@@ -222,6 +222,30 @@ private slots:
         }
     }
 
+    // The saved state is the one reset() recorded, as long as it is there; recovered work matches no file.
+    void modifiedFollowsTheSavedState()
+    {
+        QtImageList list;
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        list.reset(image);
+        QVERIFY(!list.isModified());
+        list.pushInPlace(QRect(0, 0, 1, 1))->setPixel(0, 0, 0);
+        QVERIFY(list.isModified());
+        list.undo();
+        QVERIFY(!list.isModified());
+        list.redo();
+        for (int n = 0; n < QtImageList::maxCount; ++n)
+            list.pushInPlace(QRect(0, 0, 1, 1))->setPixel(0, 0, uint(n));
+        while (list.undo() && list.index() > 0) { }
+        QCOMPARE(list.index(), 0);
+        QCOMPARE(list.cleanIndex(), -1);
+        QVERIFY(list.isModified());
+        list.resetUnsaved(image);
+        QCOMPARE(list.count(), 1);
+        QVERIFY(list.isModified());
+    }
+
     // States are told apart by pointer: a stroke that holds the current image must see when undo took it away.
     void eachStateHasItsOwnImageObject()
     {

@@ -134,6 +134,20 @@ QString ImageDecoder::tgaShortfall(const QByteArray &header, qint64 fileSize)
     return tr("The file is cut short: it holds %1 bytes of the %2 its pixels take.").arg(fileSize).arg(needed);
 }
 
+// What the reader says, unless it cannot be right. The GIF reader reports the first frame's extent (which
+// can be empty) but allocates the whole logical screen, so the screen's size is the claim there.
+QSize ImageDecoder::claimedSize(const QByteArray &format, const QSize &readerSize, const QByteArray &header)
+{
+    QSize size = readerSize.width() > 0 && readerSize.height() > 0 ? readerSize : QSize();
+    if (format == "gif" && header.size() >= 10) {
+        const auto word
+            = [&header](int at) { return int(quint8(header.at(at))) | int(quint8(header.at(at + 1))) << 8; };
+        const QSize screen(word(6), word(8));
+        size = size.isValid() ? size.expandedTo(screen) : screen;
+    }
+    return size;
+}
+
 DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHint, const DecodeBudget &budget,
     const std::atomic<bool> *cancel, std::atomic<int> *progressPermille)
 {
@@ -146,6 +160,17 @@ DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHin
         return true;
     };
     const QByteArray head = source->peek(18);
+    // The GIF reader decodes the first frame, as large as the logical screen, already to answer canRead().
+    if (formatHint.toLower() == "gif" || head.startsWith("GIF8")) {
+        const QSize screen = claimedSize("gif", QSize(), head);
+        result.reason = budget.refusal(screen, QImage::Format_ARGB32);
+        if (!result.reason.isEmpty()) {
+            result.status = DecodeResult::Refused;
+            result.format = "gif";
+            result.claimedSize = screen;
+            return result;
+        }
+    }
     CancellableDevice device(source, cancel, progressPermille);
     QImageReader reader(&device, formatHint.toLower());
     if (!reader.canRead()) {
@@ -154,7 +179,7 @@ DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHin
         return result;
     }
     result.format = reader.format();
-    result.claimedSize = reader.size();
+    result.claimedSize = claimedSize(result.format, reader.size(), head);
     if (result.format == "tga") {
         result.reason = tgaShortfall(head, source->size());
         if (!result.reason.isEmpty())

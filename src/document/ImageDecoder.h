@@ -48,6 +48,7 @@ signals:
 private:
     struct Job;
 
+    static QSize claimedSize(const QByteArray &format, const QSize &readerSize, const QByteArray &header);
     static QString tgaShortfall(const QByteArray &header, qint64 fileSize);
 
     void launch(std::function<DecodeResult(Job &)> work);

@@ -225,6 +225,17 @@ private slots:
         QCOMPARE_IMAGES(fromFile.image, plain);
     }
 
+    // The GIF reader reports an empty first frame here, yet would allocate the whole 4193 × 59904 screen: the
+    // screen is what counts (found by fuzzing).
+    void gifClaimIsItsScreen()
+    {
+        const QByteArray gif = QByteArray::fromBase64("RwBGSTk4YRAA6oAAYAAAAP///ywAAABgAAAAAAAAADg=");
+        const DecodeResult result = ImageDecoder::decodeData(gif, "gif", DecodeBudget(100000000, qint64(1) << 32));
+        QCOMPARE(int(result.status), int(DecodeResult::Refused));
+        QCOMPARE(result.claimedSize, QSize(4193, 59904));
+        QVERIFY(result.image.isNull());
+    }
+
     // Only a TGA too short for its pixels is turned down; a whole one, and one with a little to spare, open.
     void tgaLengthCheck_data()
     {

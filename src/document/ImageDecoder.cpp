@@ -3,20 +3,48 @@
 #include "CancellableDevice.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMutex>
-#include <QRunnable>
-#include <QThreadPool>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
-/// Shared by the decoder and its worker; the worker may outlive the decoder.
+namespace {
+
+// Decodes under way, cancelled ones still inside their reader included. The application waits for them as
+// it closes, while the image plug-ins are still loaded.
+struct Running {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int count = 0;
+};
+
+// Never destroyed: a cancelled decode may end while the process exits.
+Running &running()
+{
+    static Running *instance = new Running;
+    return *instance;
+}
+
+void waitForRunning()
+{
+    Running &r = running();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.idle.wait(lock, [&r] { return r.count == 0; });
+}
+
+}
+
+/// Shared by the decoder and its worker thread; the worker may outlive the decoder. Plain standard
+/// synchronisation throughout, so that thread checkers see every hand-over.
 struct ImageDecoder::Job {
     std::atomic<bool> cancel { false };
     std::atomic<int> progressPermille { 0 };
-    QMutex mutex;
-    /// Who waits for the result; cleared (under `mutex`) when nobody does any more.
-    ImageDecoder *receiver = nullptr;
+    std::mutex mutex;
+    bool done = false;
+    DecodeResult result;
 };
 
 ImageDecoder::ImageDecoder(const DecodeBudget &budget, QObject *parent)
@@ -25,17 +53,14 @@ ImageDecoder::ImageDecoder(const DecodeBudget &budget, QObject *parent)
 {
     setObjectName(QStringLiteral("ImageDecoder"));
     qRegisterMetaType<DecodeResult>();
-    m_progressTimer.setInterval(100);
-    connect(&m_progressTimer, &QTimer::timeout, this, &ImageDecoder::pollProgress);
+    m_pollTimer.setInterval(pollInterval);
+    connect(&m_pollTimer, &QTimer::timeout, this, &ImageDecoder::poll);
 }
 
 ImageDecoder::~ImageDecoder()
 {
-    if (m_job) {
+    if (m_job)
         m_job->cancel.store(true);
-        QMutexLocker lock(&m_job->mutex);
-        m_job->receiver = nullptr;
-    }
 }
 
 void ImageDecoder::start(const QString &fileName)
@@ -55,22 +80,32 @@ void ImageDecoder::launch(std::function<DecodeResult(Job &)> work)
 {
     if (m_job)
         cancel();
+    static std::once_flag waitAtExit;
+    std::call_once(waitAtExit, [] { qAddPostRoutine(waitForRunning); });
     auto job = std::make_shared<Job>();
-    job->receiver = this;
     m_job = job;
+    m_ticks = 0;
     m_lastPercent = -1;
-    m_progressTimer.start();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    // A cancelled decode may still run inside its reader; it must not hold up the next one.
-    if (pool->activeThreadCount() >= pool->maxThreadCount())
-        pool->setMaxThreadCount(pool->activeThreadCount() + 1);
-    pool->start(QRunnable::create([job, work] {
-        const DecodeResult result = work(*job);
-        QMutexLocker lock(&job->mutex);
-        if (ImageDecoder *receiver = job->receiver)
-            QMetaObject::invokeMethod(
-                receiver, [receiver, job, result] { receiver->deliver(job, result); }, Qt::QueuedConnection);
-    }));
+    m_pollTimer.start();
+    {
+        std::lock_guard<std::mutex> lock(running().mutex);
+        ++running().count;
+    }
+    // A thread of its own: a cancelled decode may go on inside its reader and must not hold up the next one.
+    std::thread([job, work]() mutable {
+        {
+            const std::shared_ptr<Job> mine = std::move(job);
+            const std::function<DecodeResult(Job &)> decode = std::move(work);
+            DecodeResult result = decode(*mine);
+            std::lock_guard<std::mutex> lock(mine->mutex);
+            mine->result = std::move(result);
+            mine->done = true;
+        }
+        Running &r = running();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        --r.count;
+        r.idle.notify_all();
+    }).detach();
 }
 
 void ImageDecoder::cancel()
@@ -78,12 +113,8 @@ void ImageDecoder::cancel()
     if (!m_job)
         return;
     m_job->cancel.store(true);
-    {
-        QMutexLocker lock(&m_job->mutex);
-        m_job->receiver = nullptr;
-    }
     m_job.reset();
-    m_progressTimer.stop();
+    m_pollTimer.stop();
     DecodeResult result;
     result.status = DecodeResult::Cancelled;
     emit finished(result);
@@ -93,18 +124,26 @@ bool ImageDecoder::isBusy() const { return bool(m_job); }
 
 DecodeBudget ImageDecoder::budget() const { return m_budget; }
 
-void ImageDecoder::deliver(const std::shared_ptr<Job> &job, const DecodeResult &result)
-{
-    if (job != m_job)
-        return;
-    m_job.reset();
-    m_progressTimer.stop();
-    emit finished(result);
-}
-
-void ImageDecoder::pollProgress()
+void ImageDecoder::poll()
 {
     if (!m_job)
+        return;
+    bool done = false;
+    DecodeResult result;
+    {
+        std::lock_guard<std::mutex> lock(m_job->mutex);
+        if (m_job->done) {
+            done = true;
+            result = std::move(m_job->result);
+        }
+    }
+    if (done) {
+        m_job.reset();
+        m_pollTimer.stop();
+        emit finished(result);
+        return;
+    }
+    if (++m_ticks % (100 / pollInterval) != 0)
         return;
     const int percent = m_job->progressPermille.load() / 10;
     if (percent != m_lastPercent) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -51,12 +52,15 @@ private:
     static QSize claimedSize(const QByteArray &format, const QSize &readerSize, const QByteArray &header);
     static QString tgaShortfall(const QByteArray &header, qint64 fileSize);
 
+    /// How often the GUI thread looks for the result.
+    static constexpr int pollInterval = 20;
+
     void launch(std::function<DecodeResult(Job &)> work);
-    void deliver(const std::shared_ptr<Job> &job, const DecodeResult &result);
-    void pollProgress();
+    void poll();
 
     DecodeBudget m_budget;
     std::shared_ptr<Job> m_job;
-    QTimer m_progressTimer;
+    QTimer m_pollTimer;
+    int m_ticks = 0;
     int m_lastPercent = -1;
 };

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QRunnable>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -128,6 +131,82 @@ QString sessionOf(const QString &name)
 
 }
 
+/// The thread that writes and removes files, in the order asked. Plain standard synchronisation, so that
+/// thread checkers see every hand-over.
+struct RecoveryStore::Writer {
+    struct Task {
+        int id; ///< The document whose snapshot it writes; 0 for a removal, which reports nothing.
+        std::function<QString()> run;
+    };
+    struct Result {
+        int id;
+        QString error;
+    };
+
+    Writer()
+        : thread([this] { work(); })
+    {
+    }
+    ~Writer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void add(int id, std::function<QString()> run)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            tasks.push_back({ id, std::move(run) });
+        }
+        wake.notify_all();
+    }
+    void waitUntilIdle()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return tasks.empty() && !busy; });
+    }
+    std::vector<Result> takeResults()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(results, {});
+    }
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+            if (tasks.empty())
+                return;
+            Task task = std::move(tasks.front());
+            tasks.pop_front();
+            busy = true;
+            lock.unlock();
+            QString error = task.run();
+            // The task holds the snapshot's pixels: let go of them before saying it is done.
+            task.run = nullptr;
+            lock.lock();
+            if (task.id != 0)
+                results.push_back({ task.id, std::move(error) });
+            busy = false;
+            if (tasks.empty())
+                idle.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Task> tasks;
+    std::vector<Result> results;
+    bool busy = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
 struct RecoveryStore::Document {
     Source source;
     QTimer timer;
@@ -141,9 +220,11 @@ RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
     , m_session(QStringLiteral("%1-%2")
                     .arg(QCoreApplication::applicationPid())
                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
+    , m_writer(std::make_unique<Writer>())
 {
     setObjectName(QStringLiteral("RecoveryStore"));
-    m_writer.setMaxThreadCount(1);
+    m_results.setInterval(20);
+    connect(&m_results, &QTimer::timeout, this, &RecoveryStore::collectResults);
     if (!QDir().mkpath(m_folder)) {
         m_error = tr("The folder %1 cannot be made.").arg(m_folder);
         return;
@@ -160,7 +241,7 @@ RecoveryStore::~RecoveryStore()
 {
     for (auto &document : m_documents)
         document.second->timer.stop();
-    m_writer.waitForDone();
+    m_writer.reset();
     if (isActive()) {
         const QDir dir(m_folder);
         for (const QString &name : dir.entryList({ m_session + QStringLiteral("-*") }, QDir::Files))
@@ -230,9 +311,9 @@ void RecoveryStore::flush()
                 write(document.first);
             }
         }
-        m_writer.waitForDone();
+        m_writer->waitUntilIdle();
         // Hands over the results, which may start the writes that waited for them.
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        collectResults();
         if (std::none_of(m_documents.begin(), m_documents.end(), [](const auto &d) { return d.second->writing; }))
             return;
     }
@@ -260,13 +341,16 @@ void RecoveryStore::write(int id)
         return;
     }
     document.writing = true;
-    m_writer.start(QRunnable::create([this, id, path, snapshot]() mutable {
-        const QString error = writeSnapshot(path, snapshot);
-        // Let go of the pixels before saying so: the document may be painted on again at once.
-        snapshot = RecoverySnapshot();
-        QMetaObject::invokeMethod(
-            this, [this, id, error] { written(id, error); }, Qt::QueuedConnection);
-    }));
+    m_writer->add(id, [path, snapshot] { return writeSnapshot(path, snapshot); });
+    m_results.start();
+}
+
+void RecoveryStore::collectResults()
+{
+    for (const Writer::Result &result : m_writer->takeResults())
+        written(result.id, result.error);
+    if (std::none_of(m_documents.begin(), m_documents.end(), [](const auto &d) { return d.second->writing; }))
+        m_results.stop();
 }
 
 void RecoveryStore::written(int id, const QString &error)
@@ -288,7 +372,10 @@ void RecoveryStore::written(int id, const QString &error)
 
 void RecoveryStore::removeFile(const QString &path)
 {
-    m_writer.start(QRunnable::create([path] { QFile::remove(path); }));
+    m_writer->add(0, [path] {
+        QFile::remove(path);
+        return QString();
+    });
 }
 
 QList<RecoveryEntry> RecoveryStore::claimOrphans()
@@ -386,7 +473,7 @@ bool RecoveryStore::adopt(const RecoveryEntry &entry, int id)
 {
     if (!isActive() || m_documents.find(id) == m_documents.end())
         return false;
-    m_writer.waitForDone();
+    m_writer->waitUntilIdle();
     const QString target = pathOf(id);
     QFile::remove(target);
     const bool moved = QFile::rename(entry.path, target);

@@ -5,13 +5,12 @@
 #include "RecoverySnapshot.h"
 
 #include <QObject>
-#include <QThreadPool>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
 
 class QLockFile;
-class QTimer;
 
 /// Keeps the current image of every modified document on disk, so that work survives a crash.
 ///
@@ -73,9 +72,10 @@ signals:
 
 private:
     struct Document;
+    struct Writer;
 
-    void schedule(int id);
     void write(int id);
+    void collectResults();
     void written(int id, const QString &error);
     void removeFile(const QString &path);
     void releaseClaim(const QString &session);
@@ -88,6 +88,8 @@ private:
     std::map<int, std::unique_ptr<Document>> m_documents;
     int m_nextId = 1;
     int m_delay = 3000;
-    /// One writer, so that a removal never overtakes the write before it.
-    QThreadPool m_writer;
+    /// One writer thread, so that a removal never overtakes the write before it.
+    std::unique_ptr<Writer> m_writer;
+    /// Picks up the writer's results while writes are under way.
+    QTimer m_results;
 };

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Writes the seed corpus of fuzz_open into the folder given (default fuzz/corpus/open): a small picture in
+# Writes the seed corpus of fuzz_open into the folder given (default build-fuzz/corpus/open): a small picture in
 # every format the image plug-ins write, hand-made GIF and TGA files, and the crafted decompression bombs of
 # the decoder tests. Each file starts with the byte that picks its format hint (fuzz/FuzzOpenHints.h).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-out=${1:-"$here/corpus/open"}
+out=${1:-"$here/../build-fuzz/corpus/open"}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,31 +3,105 @@
 #include "QtImage.h"
 
 #include <QObject>
+#include <QRegion>
 #include <memory>
 #include <vector>
 
-/// Undo history of one document: up to maxCount complete image copies and a current position.
+class HistoryBudget;
+
+/// Undo history of one document: up to maxCount states and a current position.
 /// Invariant: empty with index -1, or 0 <= index < count <= maxCount.
+///
+/// The current state is always one whole image. The other states are kept as tiles of tileSide pixels,
+/// shared between neighbouring states, so a history grows with what changed rather than with the image:
+/// a tile that a state has in common with the current image costs nothing, and one tile copy serves every
+/// state that holds the same pixels. A state whose size or format differs from the current image's keeps
+/// the whole image it had.
+///
+/// Whoever changes the current image through `current()` or `at()` makes the toolkit copy it first
+/// (copy-on-write), so no other state is ever touched; `pushInPlace()` and `editInPlace()` let a caller
+/// that names the area it changes paint into the current image without that copy.
 class QtImageList : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxCount = 100;
+    static constexpr int tileSide = 64;
 
+    /// Attached to the process-wide history budget.
     explicit QtImageList(QObject *parent = nullptr);
+    ~QtImageList() override;
 
     void reset(const QImage &image);
+    /// Like `reset`, for an image that matches no file (recovered work): it counts as modified.
+    void resetUnsaved(const QImage &image);
     void push(const QImage &image);
+    /// Records a new state equal to the current one and returns the current image, which the caller may then
+    /// change in place inside `area` (image coordinates), and nowhere else, until its next call on this list.
+    /// The tiles under `area` are copied for the other states first, so a tight area (a stroke's footprint
+    /// rather than its bounding box) costs less; tiles left unchanged are given back later. Null while empty.
+    QtImage *pushInPlace(const QRegion &area);
+    /// Widens the area the caller may change in place in the current state (the next segment of a stroke).
+    QtImage *editInPlace(const QRegion &area);
     void truncate(int n);
     /// True whenever the list holds more than one state, whether or not the position moved.
     bool undo();
     bool redo();
 
+    /// The state at `i`. States other than the current one are built whole on first request and kept until
+    /// they become current or go; changing them changes nothing in the history.
     QtImage *at(int i) const;
     QtImage *current() const;
     int count() const;
     int index() const;
 
+    /// The state recorded by `reset()` (the image as opened or saved), or -1 once it has been dropped or cut
+    /// off, so that undoing far enough after states were dropped does not look like the saved image.
+    int cleanIndex() const;
+    bool isModified() const;
+
+    /// Bytes the states other than the current image hold.
+    qint64 storedBytes() const;
+    /// The budget this list counts against; null for none.
+    void setBudget(HistoryBudget *budget);
+    HistoryBudget *budget() const;
+    /// For the budget: when the oldest state that could go was recorded (0: nothing can go), and dropping it.
+    quint64 oldestDroppableSerial() const;
+    bool dropOldest();
+
+signals:
+    /// States were dropped to keep all histories within their budget.
+    void statesDropped(int _iCount);
+
 private:
+    struct Tile;
+    struct Frame;
+    struct State;
+    using TileRef = std::shared_ptr<const Tile>;
+
+    State &state(int i) const;
+    QtImage &live() const;
+    const QImage &leanedOn() const;
+    void appendState(const QImage &image);
+    void adoptCurrent();
+    void freezeCurrent();
+    void rebaseLive(const QImage &before, const QImage &after, const State *except);
+    void keepTile(int tile, const QImage &source, const State *except);
+    void settleEdits();
+    void makeCurrent(int target);
+    void dropFront();
+    void dropBack();
+    void materialise(State &s) const;
+    void enforceBudget();
+
     int m_index = -1;
-    std::vector<std::shared_ptr<QtImage>> m_images;
+    int m_clean = -1;
+    mutable qint64 m_storedBytes = 0;
+    /// Shares the current image's pixels while other states lean on them, so that a write through a
+    /// pointer handed out detaches the current image instead of changing those pixels under them. Null while
+    /// a caller edits in place.
+    mutable QImage m_guard;
+    std::vector<std::unique_ptr<State>> m_states;
+    /// Tiles copied for in-place edits of the current state, to be given back where the edit left them alone.
+    std::vector<int> m_editedTiles;
+    HistoryBudget *m_budget = nullptr;
 };

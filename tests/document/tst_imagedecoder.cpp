@@ -1,0 +1,351 @@
+#include "CancellableDevice.h"
+#include "CraftedImages.h"
+#include "DecodeBudget.h"
+#include "ImageCompare.h"
+#include "ImageDecoder.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+qint64 peakResidentBytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        return QByteArray();
+    return bytes;
+}
+
+// A picture with edges, gradients and translucency, so a decode that mangles anything shows.
+QImage sample(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 255 / width, y * 255 / height, (x ^ y) & 0xff, x % 7 == 0 ? 128 : 255));
+    return image;
+}
+
+DecodeResult decodedBy(ImageDecoder &decoder)
+{
+    QSignalSpy finished(&decoder, &ImageDecoder::finished);
+    if (!finished.wait(20000))
+        return DecodeResult();
+    return finished.first().first().value<DecodeResult>();
+}
+}
+
+class TestImageDecoder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Headers claiming 60000² pixels or more: refused from the claim alone, quickly, without the memory.
+    void bombsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QSize>("claimed");
+        // Refused by the budget, or found unreadable: some readers turn such claims down themselves, and a file
+        // far too short for its uncompressed pixels is not decoded (the reader would crawl through it).
+        QTest::addColumn<int>("status");
+        const int refused = DecodeResult::Refused, failed = DecodeResult::Failed;
+        QTest::newRow("png") << CraftedImages::png(60000, 60000) << "png" << QSize(60000, 60000) << refused;
+        QTest::newRow("png 500000²") << CraftedImages::png(500000, 500000) << "png" << QSize(500000, 500000) << refused;
+        QTest::newRow("png wide and flat")
+            << CraftedImages::png(1000000, 1100) << "png" << QSize(1000000, 1100) << refused;
+        QTest::newRow("png past its reader's width limit")
+            << CraftedImages::png(2000000000, 2) << "png" << QSize(2000000000, 2) << failed;
+        QTest::newRow("jpeg") << CraftedImages::jpeg(60000, 60000) << "jpg" << QSize(60000, 60000) << refused;
+        QTest::newRow("jpeg past its reader's limit")
+            << CraftedImages::jpeg(65535, 65535) << "jpg" << QSize(65535, 65535) << failed;
+        QTest::newRow("webp") << CraftedImages::webp(60000, 60000) << "webp" << QSize(60000, 60000) << refused;
+        QTest::newRow("webp past its reader's limit")
+            << CraftedImages::webp(1 << 24, 1 << 24) << "webp" << QSize(1 << 24, 1 << 24) << failed;
+        QTest::newRow("tga 8192² in 12 KB") << CraftedImages::tga(8192, 8192) << "tga" << QSize(8192, 8192) << failed;
+        QTest::newRow("tga past its reader's limit")
+            << CraftedImages::tga(60000, 60000) << "tga" << QSize(60000, 60000) << failed;
+        QTest::newRow("tiff") << CraftedImages::tiff(60000, 60000) << "tif" << QSize(60000, 60000) << refused;
+        QTest::newRow("tiff 2e9²") << CraftedImages::tiff(2000000000, 2000000000) << "tif"
+                                   << QSize(2000000000, 2000000000) << refused;
+        QTest::newRow("gif") << CraftedImages::gif(60000, 60000) << "gif" << QSize(60000, 60000) << refused;
+        QTest::newRow("gif 65535²") << CraftedImages::gif(65535, 65535) << "gif" << QSize(65535, 65535) << refused;
+        QTest::newRow("bmp past its reader's limit")
+            << CraftedImages::bmp(60000, 60000) << "bmp" << QSize(60000, 60000) << failed;
+    }
+    void bombsAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, suffix);
+        QFETCH(QSize, claimed);
+        QFETCH(int, status);
+        QVERIFY(bytes.size() < 64 * 1024);
+        const QString fileName = m_dir.filePath(QStringLiteral("%1.%2").arg(QTest::currentDataTag()).arg(suffix));
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        ImageDecoder decoder(DecodeBudget::defaults());
+        const qint64 peakBefore = peakResidentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        QSignalSpy finished(&decoder, &ImageDecoder::finished);
+        decoder.start(fileName);
+        // The caller goes on at once: the answer comes from another thread, through the event loop.
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(finished.wait(5000));
+        const DecodeResult result = finished.first().first().value<DecodeResult>();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(result.image.isNull());
+        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(int(result.status), status);
+        if (status == DecodeResult::Refused) {
+            QCOMPARE(result.claimedSize, claimed);
+            QVERIFY2(result.reason.contains(QString::number(claimed.width())), qPrintable(result.reason));
+        }
+        QVERIFY(peakResidentBytes() - peakBefore < 100 * 1024 * 1024);
+
+        // Bytes from a drop or the clipboard take the same path.
+        const DecodeResult fromBytes = ImageDecoder::decodeData(bytes, QByteArray(), DecodeBudget::defaults());
+        QVERIFY(fromBytes.image.isNull());
+        if (suffix != QLatin1String("tga")) // a TGA has no signature; only its name tells what it is
+            QCOMPARE(fromBytes.status, result.status);
+        QVERIFY(peakResidentBytes() - peakBefore < 100 * 1024 * 1024);
+    }
+
+    // A file within the budget whose decoding takes long: cancelling stops it within a second, holding
+    // little memory, and no result arrives afterwards.
+    void slowDecodeIsCancelled()
+    {
+        // 64 MB of zero rows in ~64 KB: slow to inflate, read a piece at a time.
+        const QByteArray bomb = CraftedImages::png(4000, 4000, 4000 * (4000 * 4 + 1));
+        const DecodeBudget budget(qint64(1) << 30, qint64(1) << 30);
+        std::atomic<bool> cancel { false };
+        std::atomic<int> progress { 0 };
+        QElapsedTimer timer;
+        DecodeResult result;
+        const qint64 peakBefore = peakResidentBytes();
+        std::thread worker([&] { result = ImageDecoder::decodeData(bomb, "png", budget, &cancel, &progress); });
+        QTest::qWait(50);
+        timer.start();
+        cancel.store(true);
+        worker.join();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(int(result.status), int(DecodeResult::Cancelled));
+        QVERIFY(result.image.isNull());
+        QVERIFY(peakResidentBytes() - peakBefore < 100 * 1024 * 1024);
+
+        ImageDecoder decoder(budget);
+        QSignalSpy finished(&decoder, &ImageDecoder::finished);
+        decoder.start(bomb, "png");
+        QVERIFY(decoder.isBusy());
+        decoder.cancel();
+        QVERIFY(!decoder.isBusy());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(int(finished.first().first().value<DecodeResult>().status), int(DecodeResult::Cancelled));
+        QTest::qWait(1500);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // The device between a reader and its bytes: reports how far reading got, and fails once cancelled.
+    void deviceReportsProgressAndStops()
+    {
+        QBuffer source;
+        source.setData(QByteArray(10000, 'x'));
+        source.open(QIODevice::ReadOnly);
+        std::atomic<bool> cancel { false };
+        std::atomic<int> progress { -1 };
+        CancellableDevice device(&source, &cancel, &progress);
+        char chunk[2500];
+        QCOMPARE(device.read(chunk, sizeof chunk), qint64(sizeof chunk));
+        QVERIFY(progress.load() >= 250);
+        QVERIFY(device.seek(9000));
+        QCOMPARE(device.read(chunk, 500), qint64(500));
+        QCOMPARE(progress.load(), 950);
+        // Going back does not make it look less far.
+        QVERIFY(device.seek(0));
+        QCOMPARE(device.read(chunk, 100), qint64(100));
+        QCOMPARE(progress.load(), 950);
+        cancel.store(true);
+        QVERIFY(!device.seek(200));
+        QCOMPARE(device.read(chunk, 100), qint64(-1));
+    }
+
+    // What the decoder hands back is exactly what the toolkit's plain loading gives.
+    void decodesLikeThePlainPath_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("size");
+        for (const char *format : { "png", "bmp", "jpg", "tif", "webp", "ppm", "ico" })
+            QTest::newRow(format) << QString::fromLatin1(format) << QSize(37, 23);
+        QTest::newRow("png 1x1") << "png" << QSize(1, 1);
+        QTest::newRow("png 1x300") << "png" << QSize(1, 300);
+    }
+    void decodesLikeThePlainPath()
+    {
+        QFETCH(QString, format);
+        QFETCH(QSize, size);
+        const QByteArray bytes = encoded(sample(size.width(), size.height()), qPrintable(format));
+        QVERIFY(!bytes.isEmpty());
+        const QImage plain = QImage::fromData(bytes, qPrintable(format));
+        QVERIFY(!plain.isNull());
+
+        const DecodeResult fromBytes = ImageDecoder::decodeData(bytes, format.toLatin1(), DecodeBudget::defaults());
+        QCOMPARE(int(fromBytes.status), int(DecodeResult::Decoded));
+        QCOMPARE_IMAGES(fromBytes.image, plain);
+        QCOMPARE(fromBytes.claimedSize, size);
+
+        const QString fileName = m_dir.filePath(QStringLiteral("sample-%1.%2").arg(size.height()).arg(format));
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ImageDecoder decoder(DecodeBudget::defaults());
+        decoder.start(fileName);
+        const DecodeResult fromFile = decodedBy(decoder);
+        QCOMPARE(int(fromFile.status), int(DecodeResult::Decoded));
+        QCOMPARE(fromFile.fileName, fileName);
+        QVERIFY(!fromFile.format.isEmpty());
+        QCOMPARE_IMAGES(fromFile.image, plain);
+    }
+
+    // The GIF reader reports an empty first frame here, yet would allocate the whole 4193 × 59904 screen: the
+    // screen is what counts (found by fuzzing).
+    void gifClaimIsItsScreen()
+    {
+        const QByteArray gif = QByteArray::fromBase64("RwBGSTk4YRAA6oAAYAAAAP///ywAAABgAAAAAAAAADg=");
+        const DecodeResult result = ImageDecoder::decodeData(gif, "gif", DecodeBudget(100000000, qint64(1) << 32));
+        QCOMPARE(int(result.status), int(DecodeResult::Refused));
+        QCOMPARE(result.claimedSize, QSize(4193, 59904));
+        QVERIFY(result.image.isNull());
+    }
+
+    // Only a TGA too short for its pixels is turned down; a whole one, and one with a little to spare, open.
+    void tgaLengthCheck_data()
+    {
+        QTest::addColumn<int>("dataBytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("whole") << 37 * 23 * 4 << int(DecodeResult::Decoded);
+        QTest::newRow("trailing bytes") << 37 * 23 * 4 + 100 << int(DecodeResult::Decoded);
+        QTest::newRow("one byte short") << 37 * 23 * 4 - 1 << int(DecodeResult::Failed);
+    }
+    void tgaLengthCheck()
+    {
+        QFETCH(int, dataBytes);
+        QFETCH(int, status);
+        const QByteArray bytes = CraftedImages::tga(37, 23, dataBytes);
+        const DecodeResult result = ImageDecoder::decodeData(bytes, "tga", DecodeBudget::defaults());
+        QCOMPARE(int(result.status), status);
+        if (status == DecodeResult::Decoded)
+            QCOMPARE_IMAGES(result.image, QImage::fromData(bytes, "tga"));
+        else
+            QVERIFY(result.reason.contains(QString::number(bytes.size())));
+    }
+
+    void unreadableFilesSayWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("missing") << "missing.png" << QByteArray();
+        QTest::newRow("empty") << "empty.png" << QByteArray("");
+        QTest::newRow("text") << "notes.png" << QByteArray("just some words, no picture\n");
+        QTest::newRow("cut short") << "cut.png" << encoded(sample(40, 40), "png").left(60);
+        QTest::newRow("folder") << "folder.png" << QByteArray();
+    }
+    void unreadableFilesSayWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString fileName = m_dir.filePath(name);
+        if (name == QLatin1String("folder.png")) {
+            QVERIFY(QDir(m_dir.path()).mkpath(name));
+        } else if (!bytes.isNull()) {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const DecodeResult result = ImageDecoder::decodeFile(fileName, DecodeBudget::defaults());
+        QCOMPARE(int(result.status), int(DecodeResult::Failed));
+        QVERIFY(result.image.isNull());
+        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(result.fileName, fileName);
+    }
+
+    void budgetRefusesByPixelsAndByBytes_data()
+    {
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("fits exactly") << qint64(100 * 80) << qint64(100 * 80 * 4) << int(DecodeResult::Decoded);
+        QTest::newRow("one pixel over") << qint64(100 * 80 - 1) << (qint64(1) << 40) << int(DecodeResult::Refused);
+        QTest::newRow("one byte over") << qint64(100 * 80) << qint64(100 * 80 * 4 - 1) << int(DecodeResult::Refused);
+    }
+    void budgetRefusesByPixelsAndByBytes()
+    {
+        QFETCH(qint64, maxPixels);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, status);
+        const QByteArray bytes = encoded(sample(100, 80), "png");
+        const DecodeResult result = ImageDecoder::decodeData(bytes, "png", DecodeBudget(maxPixels, maxBytes));
+        QCOMPARE(int(result.status), status);
+        QCOMPARE(result.image.isNull(), status != DecodeResult::Decoded);
+        QCOMPARE(result.reason.isEmpty(), status == DecodeResult::Decoded);
+    }
+
+    // The settings file can move the limits, but not to nonsense.
+    void budgetFromSettings_data()
+    {
+        QTest::addColumn<QVariant>("pixels");
+        QTest::addColumn<QVariant>("megabytes");
+        QTest::addColumn<qint64>("expectedPixels");
+        QTest::addColumn<qint64>("expectedBytes");
+        const DecodeBudget fallback = DecodeBudget::defaults();
+        QTest::newRow("missing") << QVariant() << QVariant() << fallback.maxPixels() << fallback.maxBytes();
+        QTest::newRow("set") << QVariant(5000000) << QVariant(300) << qint64(5000000) << (qint64(300) << 20);
+        QTest::newRow("zero and negative")
+            << QVariant(0) << QVariant(-5) << fallback.maxPixels() << fallback.maxBytes();
+        QTest::newRow("words") << QVariant("many") << QVariant("lots") << fallback.maxPixels() << fallback.maxBytes();
+        QTest::newRow("beyond the machine")
+            << QVariant(QStringLiteral("99999999999999")) << QVariant(QStringLiteral("999999999"))
+            << fallback.maxPixels() << fallback.maxBytes();
+    }
+    void budgetFromSettings()
+    {
+        QFETCH(QVariant, pixels);
+        QFETCH(QVariant, megabytes);
+        QFETCH(qint64, expectedPixels);
+        QFETCH(qint64, expectedBytes);
+        QSettings settings(m_dir.filePath(QStringLiteral("budget.ini")), QSettings::IniFormat);
+        settings.clear();
+        if (pixels.isValid())
+            settings.setValue(QStringLiteral("OpenMaxPixels"), pixels);
+        if (megabytes.isValid())
+            settings.setValue(QStringLiteral("OpenMaxMegabytes"), megabytes);
+        const DecodeBudget budget = DecodeBudget::fromSettings(settings);
+        QCOMPARE(budget.maxPixels(), expectedPixels);
+        QCOMPARE(budget.maxBytes(), expectedBytes);
+        QVERIFY(budget.maxPixels() <= (qint64(1) << 30) || pixels.isValid());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestImageDecoder)
+#include "tst_imagedecoder.moc"

@@ -1,0 +1,191 @@
+#include "CraftedImages.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtEndian>
+
+namespace CraftedImages {
+
+namespace {
+
+    void putLE16(QByteArray &bytes, int at, quint16 value) { qToLittleEndian(value, bytes.data() + at); }
+    void putLE32(QByteArray &bytes, int at, quint32 value) { qToLittleEndian(value, bytes.data() + at); }
+    void appendLE16(QByteArray &bytes, quint16 value)
+    {
+        bytes.append(char(value & 0xff));
+        bytes.append(char(value >> 8));
+    }
+    void appendLE32(QByteArray &bytes, quint32 value)
+    {
+        appendLE16(bytes, quint16(value & 0xffff));
+        appendLE16(bytes, quint16(value >> 16));
+    }
+    void appendBE32(QByteArray &bytes, quint32 value)
+    {
+        char raw[4];
+        qToBigEndian(value, raw);
+        bytes.append(raw, 4);
+    }
+
+    QByteArray written(const char *format)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
+
+    quint32 crc32(const QByteArray &bytes)
+    {
+        quint32 crc = 0xffffffffu;
+        for (char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    }
+
+    void appendPngChunk(QByteArray &png, const char *type, const QByteArray &data)
+    {
+        appendBE32(png, quint32(data.size()));
+        QByteArray body(type, 4);
+        body += data;
+        png += body;
+        appendBE32(png, crc32(body));
+    }
+
+}
+
+QByteArray png(int width, int height, int zeroBytes)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBE32(header, quint32(width));
+    appendBE32(header, quint32(height));
+    header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, deflate, no interlace
+    appendPngChunk(png, "IHDR", header);
+    // Zero rows squeeze about a thousandfold: the body of a real bomb.
+    appendPngChunk(png, "IDAT", qCompress(QByteArray(zeroBytes, '\0'), 9).mid(4));
+    appendPngChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+QByteArray jpeg(int width, int height)
+{
+    QByteArray bytes = written("jpeg");
+    const int frame = bytes.indexOf("\xff\xc0");
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xff);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xff);
+    return bytes;
+}
+
+QByteArray webp(int width, int height)
+{
+    // An extended-format file: the canvas size is in the VP8X chunk, 24 bits each, minus one.
+    QByteArray chunk(10, '\0');
+    const quint32 w = quint32(width - 1), h = quint32(height - 1);
+    chunk[4] = char(w & 0xff);
+    chunk[5] = char((w >> 8) & 0xff);
+    chunk[6] = char((w >> 16) & 0xff);
+    chunk[7] = char(h & 0xff);
+    chunk[8] = char((h >> 8) & 0xff);
+    chunk[9] = char((h >> 16) & 0xff);
+    const QByteArray small = written("webp");
+    QByteArray body("WEBP");
+    body += "VP8X";
+    appendLE32(body, quint32(chunk.size()));
+    body += chunk;
+    body += small.mid(12); // the small image's own frame chunk
+    QByteArray riff("RIFF");
+    appendLE32(riff, quint32(body.size()));
+    return riff + body;
+}
+
+QByteArray tga(int width, int height, int dataBytes)
+{
+    QByteArray bytes(18, '\0');
+    bytes[2] = 2; // uncompressed true colour
+    putLE16(bytes, 12, quint16(width));
+    putLE16(bytes, 14, quint16(height));
+    bytes[16] = 32;
+    bytes[17] = 0x28; // top-left origin, 8 alpha bits
+    bytes.append(QByteArray(dataBytes, '\x7f'));
+    bytes.append(QByteArray(8, '\0'));
+    bytes.append("TRUEVISION-XFILE.", 17);
+    bytes.append('\0');
+    return bytes;
+}
+
+QByteArray tiff(int width, int height)
+{
+    QByteArray bytes("II*\0", 4);
+    appendLE32(bytes, 8);
+    struct Entry {
+        quint16 tag, type;
+        quint32 count, value;
+    };
+    const Entry entries[] = {
+        { 256, 4, 1, quint32(width) }, // ImageWidth
+        { 257, 4, 1, quint32(height) }, // ImageLength
+        { 258, 3, 1, 8 }, // BitsPerSample
+        { 259, 3, 1, 1 }, // no compression
+        { 262, 3, 1, 1 }, // min-is-black
+        { 273, 4, 1, 0 }, // StripOffsets, patched below
+        { 277, 3, 1, 1 }, // SamplesPerPixel
+        { 278, 4, 1, quint32(height) }, // RowsPerStrip
+        { 279, 4, 1, 4096 }, // StripByteCounts
+    };
+    const int count = int(sizeof(entries) / sizeof(entries[0]));
+    appendLE16(bytes, quint16(count));
+    const int dataAt = 8 + 2 + count * 12 + 4;
+    for (const Entry &entry : entries) {
+        appendLE16(bytes, entry.tag);
+        appendLE16(bytes, entry.type);
+        appendLE32(bytes, entry.count);
+        appendLE32(bytes, entry.tag == 273 ? quint32(dataAt) : entry.value);
+    }
+    appendLE32(bytes, 0);
+    bytes.append(QByteArray(4096, '\x40'));
+    return bytes;
+}
+
+QByteArray gif(int width, int height)
+{
+    QByteArray bytes("GIF89a");
+    appendLE16(bytes, quint16(width));
+    appendLE16(bytes, quint16(height));
+    bytes.append(char(0x80)); // global colour table of two entries
+    bytes.append('\0');
+    bytes.append('\0');
+    bytes.append("\x00\x00\x00\xff\xff\xff", 6);
+    bytes.append(',');
+    appendLE16(bytes, 0);
+    appendLE16(bytes, 0);
+    appendLE16(bytes, quint16(width));
+    appendLE16(bytes, quint16(height));
+    bytes.append('\0');
+    bytes.append('\x02'); // LZW minimum code size
+    for (int block = 0; block < 16; ++block) {
+        bytes.append(char(255));
+        bytes.append(QByteArray(255, '\0'));
+    }
+    bytes.append('\0');
+    bytes.append(';');
+    return bytes;
+}
+
+QByteArray bmp(int width, int height)
+{
+    QByteArray bytes = written("bmp");
+    putLE32(bytes, 18, quint32(width));
+    putLE32(bytes, 22, quint32(height));
+    return bytes;
+}
+
+}

@@ -67,7 +67,8 @@ public:
     {
         QImage probe(1, 1, image.format());
         probe.fill(background);
-        m_backgroundBytes.assign(probe.constBits(), probe.constBits() + qMax(1, m_bytes));
+        m_backgroundBytes.assign(probe.constBits(), probe.constBits() + qMax(4, m_bytes));
+        std::memcpy(&m_background32, m_backgroundBytes.data(), 4);
     }
 
     /// Content of rows top to bottom of `image` (x from 0 to width - 1), as a rectangle shifted by `offsetY`.
@@ -100,16 +101,29 @@ public:
 private:
     bool differs(const QImage &image, int x, int y) const
     {
-        if (m_bytes > 0
-            && std::memcmp(image.constScanLine(y) + qsizetype(x) * m_bytes, m_backgroundBytes.data(), size_t(m_bytes))
-                == 0)
-            return false;
-        return image.pixelColor(x, y) != m_background;
+        const uchar *pixel = image.constScanLine(y) + qsizetype(x) * m_bytes;
+        bool sameBytes;
+        switch (m_bytes) {
+        case 4: {
+            quint32 word;
+            std::memcpy(&word, pixel, 4);
+            sameBytes = word == m_background32;
+            break;
+        }
+        case 0:
+            sameBytes = false;
+            break;
+        default:
+            sameBytes = std::memcmp(pixel, m_backgroundBytes.data(), size_t(m_bytes)) == 0;
+            break;
+        }
+        return !sameBytes && image.pixelColor(x, y) != m_background;
     }
 
     QColor m_background;
     int m_bytes;
     std::vector<uchar> m_backgroundBytes;
+    quint32 m_background32 = 0;
 };
 
 void deleteImage(void *info) { delete static_cast<QImage *>(info); }
@@ -287,27 +301,31 @@ QImage rotated(const QImage &image, double angle, RowBandRunner *runner, RotateO
     // canvas beyond the painter's 2 GB reach is painted in pieces.
     const qint64 bytes = qint64(stride) * canvas.height();
     const int pieceRows = bytes < paintableBytes ? rows : int(qMax<qint64>(1, paintableBytes / 2 / stride));
-    const bool painted = bandRunner->run(
-        rows,
-        [&](const RowBand &band, RowBandProgress &progress) {
-            QImage(bits + firstRow * stride, width, rows, stride, format).fill(Qt::transparent);
-            for (int top = band.first; top < band.end; top += pieceRows) {
-                const int count = qMin(pieceRows, band.end - top);
-                const bool whole = count == rows;
-                QImage piece = whole ? QImage(bits, width, canvas.height(), stride, format)
-                                     : QImage(bits + (firstRow + top) * stride, width, count, stride, format);
-                QPainter painter(&piece);
-                painter.translate(-area.left(), -area.top() - (whole ? 0 : firstRow + top));
-                painter.translate(c, c);
-                painter.rotate(-angle);
-                painter.translate(-c, -c);
-                painter.drawImage(origin, source);
-                painter.end();
-                if (!progress.rowDone(count))
-                    return;
-            }
-        },
-        1);
+    const bool filled = bandRunner->run(rows, [&](const RowBand &band, RowBandProgress &progress) {
+        QImage(bits + (firstRow + band.first) * stride, width, band.count(), stride, format).fill(Qt::transparent);
+        progress.rowDone(0);
+    });
+    const bool painted = filled
+        && bandRunner->run(
+            rows,
+            [&](const RowBand &band, RowBandProgress &progress) {
+                for (int top = band.first; top < band.end; top += pieceRows) {
+                    const int count = qMin(pieceRows, band.end - top);
+                    const bool whole = count == rows;
+                    QImage piece = whole ? QImage(bits, width, canvas.height(), stride, format)
+                                         : QImage(bits + (firstRow + top) * stride, width, count, stride, format);
+                    QPainter painter(&piece);
+                    painter.translate(-area.left(), -area.top() - (whole ? 0 : firstRow + top));
+                    painter.translate(c, c);
+                    painter.rotate(-angle);
+                    painter.translate(-c, -c);
+                    painter.drawImage(origin, source);
+                    painter.end();
+                    if (!progress.rowDone(count))
+                        return;
+                }
+            },
+            1);
 
     const int bandCount = RowBands::defaultBandCount();
     std::vector<QRect> found(static_cast<size_t>(bandCount));

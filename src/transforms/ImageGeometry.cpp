@@ -294,6 +294,8 @@ QImage rotated(const QImage &image, double angle, RowBandRunner *runner, RotateO
     const int firstRow = bounds.top() - area.top();
     const int rows = bounds.height();
     RowBandRunner *bandRunner = orPlain(runner);
+    // Filling, painting and scanning, shown as one piece of work.
+    bandRunner->setStages(3);
 
     // One painter over the whole canvas, whose origin is the square's whenever the image stays inside it:
     // the toolkit's sampling of a turned image shifts with the painter's origin and clip, so painting in

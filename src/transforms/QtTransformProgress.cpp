@@ -56,8 +56,8 @@ void QtTransformProgress::waiting(RowBandProgress &progress, int height)
         if (m_dialog->wasCanceled()) {
             progress.cancel();
             m_cancelled = true;
-        } else if (height > 0) {
-            m_dialog->setValue(int(qint64(progress.rowsDone()) * 1000 / height));
+        } else {
+            m_dialog->setValue(int(fractionDone(progress.rowsDone(), height) * 1000));
         }
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -2,27 +2,57 @@
 
 #include "RowBandProgress.h"
 
-#include <QRunnable>
-#include <QThreadPool>
+#include <QtGlobal>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 RowBandRunner::~RowBandRunner() = default;
 
 bool RowBandRunner::run(int height, const RowBands::Work &work, int bandCount)
 {
-    const std::vector<RowBand> bands = RowBands::split(height, bandCount);
-    RowBandProgress progress;
-    QThreadPool pool;
-    pool.setMaxThreadCount(qMin(int(bands.size()), RowBands::defaultBandCount()));
-    for (const RowBand &band : bands) {
+    std::vector<RowBand> bands;
+    for (const RowBand &band : RowBands::split(height, bandCount))
         if (!band.isEmpty())
-            pool.start(QRunnable::create([&work, &progress, band] { work(band, progress); }));
-    }
+            bands.push_back(band);
+    RowBandProgress progress;
+    // The bands run on threads of this run alone, which end with it. Standard threads and locks rather than
+    // the toolkit's pool, so that race checkers see every hand-over between the threads.
+    std::mutex mutex;
+    std::condition_variable allDone;
+    size_t remaining = bands.size();
+    std::atomic<size_t> next { 0 };
+    auto worker = [&] {
+        for (size_t i = next++; i < bands.size(); i = next++) {
+            work(bands[i], progress);
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (--remaining == 0)
+                allDone.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t threadCount = qMin(bands.size(), size_t(RowBands::defaultBandCount()));
+    threads.reserve(threadCount);
+    for (size_t i = 0; i < threadCount; ++i)
+        threads.emplace_back(worker);
     if (watches()) {
-        while (!pool.waitForDone(15))
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!allDone.wait_for(lock, std::chrono::milliseconds(15), [&] { return remaining == 0; })) {
+            lock.unlock();
             waiting(progress, height);
+            lock.lock();
+        }
+        lock.unlock();
         finished(progress);
-    } else {
-        pool.waitForDone(-1);
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (watches()) {
+        m_stage = m_stage + 1 < m_stages ? m_stage + 1 : 0;
+        if (m_stage == 0)
+            m_stages = 1;
     }
     return !progress.isCancelled();
 }
@@ -49,3 +79,18 @@ void RowBandRunner::waiting(RowBandProgress &, int) { }
 void RowBandRunner::finished(RowBandProgress &) { }
 
 bool RowBandRunner::watches() const { return false; }
+
+void RowBandRunner::setStages(int count)
+{
+    // The plain runner is shared and keeps no state.
+    if (!watches())
+        return;
+    m_stages = qMax(1, count);
+    m_stage = 0;
+}
+
+double RowBandRunner::fractionDone(int rows, int height) const
+{
+    const double inRun = height > 0 ? qBound(0.0, double(rows) / height, 1.0) : 1.0;
+    return (m_stage + inRun) / m_stages;
+}

@@ -77,9 +77,10 @@ public:
         Extent extent;
         const int width = image.width();
         for (int y = top; y <= bottom; ++y) {
+            const uchar *line = image.constScanLine(y);
             int left = -1;
-            for (int x = 0; x < width; ++x) {
-                if (differs(image, x, y)) {
+            for (int x = nextDiffering(line, 0, width, 1); x < width; x = nextDiffering(line, x + 1, width, 1)) {
+                if (image.pixelColor(x, y) != m_background) {
                     left = x;
                     break;
                 }
@@ -87,8 +88,8 @@ public:
             if (left < 0)
                 continue;
             int right = left;
-            for (int x = width - 1; x > left; --x) {
-                if (differs(image, x, y)) {
+            for (int x = nextDiffering(line, width - 1, left, -1); x > left; x = nextDiffering(line, x - 1, left, -1)) {
+                if (image.pixelColor(x, y) != m_background) {
                     right = x;
                     break;
                 }
@@ -99,25 +100,25 @@ public:
     }
 
 private:
-    bool differs(const QImage &image, int x, int y) const
+    /// The first x from `from` in steps of `step` (+1 or -1) whose bytes differ from the background's, or
+    /// `end` when none does before it.
+    int nextDiffering(const uchar *line, int from, int end, int step) const
     {
-        const uchar *pixel = image.constScanLine(y) + qsizetype(x) * m_bytes;
-        bool sameBytes;
-        switch (m_bytes) {
-        case 4: {
-            quint32 word;
-            std::memcpy(&word, pixel, 4);
-            sameBytes = word == m_background32;
-            break;
+        if (m_bytes == 4) {
+            for (int x = from; x != end; x += step) {
+                quint32 word;
+                std::memcpy(&word, line + qsizetype(x) * 4, 4);
+                if (word != m_background32)
+                    return x;
+            }
+            return end;
         }
-        case 0:
-            sameBytes = false;
-            break;
-        default:
-            sameBytes = std::memcmp(pixel, m_backgroundBytes.data(), size_t(m_bytes)) == 0;
-            break;
+        for (int x = from; x != end; x += step) {
+            if (m_bytes == 0
+                || std::memcmp(line + qsizetype(x) * m_bytes, m_backgroundBytes.data(), size_t(m_bytes)) != 0)
+                return x;
         }
-        return !sameBytes && image.pixelColor(x, y) != m_background;
+        return end;
     }
 
     QColor m_background;

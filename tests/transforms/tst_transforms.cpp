@@ -224,21 +224,34 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QImage>("image");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<qint64>("budget");
         QTest::addColumn<QString>("mentions");
         QImage transparent(30, 20, QImage::Format_ARGB32);
         transparent.fill(Qt::transparent);
-        QTest::newRow("trim takes the width") << int(Id::Trim) << ImageFixtures::photo(20, 10) << "width";
-        QTest::newRow("percent truncates to 0") << int(Id::Resize) << ImageFixtures::photo(1, 1) << "0";
-        QTest::newRow("rotation leaves nothing") << int(Id::Rotate) << transparent << "Nothing";
-        QTest::newRow("resize beyond memory") << int(Id::Resize) << ImageFixtures::photo(20, 10) << "memory";
+        const QImage photo = ImageFixtures::photo(20, 10);
+        QTest::newRow("trim takes the width") << int(Id::Trim) << photo << QSize() << qint64(-1) << "width";
+        QTest::newRow("percent truncates to 0")
+            << int(Id::Resize) << ImageFixtures::photo(1, 1) << QSize() << qint64(-1) << "0 × 1";
+        QTest::newRow("rotation leaves nothing")
+            << int(Id::Rotate) << transparent << QSize() << qint64(-1) << "Nothing";
+        QTest::newRow("resize beyond memory")
+            << int(Id::Resize) << photo << QSize(1000, 1000) << qint64(1 << 20) << "memory";
+        QTest::newRow("resize beyond what an image holds")
+            << int(Id::Resize) << photo << QSize(2147483647, 2147483647) << qint64(-1) << "cannot be made";
+        QTest::newRow("rotation beyond memory")
+            << int(Id::Rotate) << ImageFixtures::photo(400, 300) << QSize() << qint64(100000) << "memory";
     }
 
     void refusedValuesKeepTheDialogOpenAndRecordNothing()
     {
         QFETCH(int, id);
         QFETCH(QImage, image);
+        QFETCH(QSize, pixels);
+        QFETCH(qint64, budget);
         QFETCH(QString, mentions);
         auto canvas = canvasWith(image);
+        ImageMemory::setBudget(budget);
         QtTransformMediator *mediator = canvas->transformMediator();
         QtDialogTransform *dialog = nullptr;
         std::function<void()> enter;
@@ -250,12 +263,11 @@ private slots:
             };
         } else if (id == Id::Rotate) {
             dialog = mediator->dialogRotate();
-        } else if (mentions == QLatin1String("memory")) {
-            ImageMemory::setBudget(1 << 20);
+        } else if (pixels.isValid()) {
             dialog = mediator->dialogResize();
-            enter = [mediator] {
-                mediator->dialogResize()->widthPixel()->setValue(1000);
-                mediator->dialogResize()->heightPixel()->setValue(1000);
+            enter = [mediator, pixels] {
+                mediator->dialogResize()->widthPixel()->setValue(pixels.width());
+                mediator->dialogResize()->heightPixel()->setValue(pixels.height());
             };
         } else {
             dialog = mediator->dialogResize();

@@ -18,6 +18,12 @@ bool RowBandRunner::run(int height, const RowBands::Work &work, int bandCount)
         if (!band.isEmpty())
             bands.push_back(band);
     RowBandProgress progress;
+    if (!watches() && bands.size() <= 1) {
+        // Nothing to wait for: one band runs on the calling thread.
+        for (const RowBand &band : bands)
+            work(band, progress);
+        return true;
+    }
     // The bands run on threads of this run alone, which end with it. Standard threads and locks rather than
     // the toolkit's pool, so that race checkers see every hand-over between the threads.
     std::mutex mutex;

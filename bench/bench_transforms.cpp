@@ -1,5 +1,5 @@
 // Geometry, format and channel transforms on a 6000×4000 photo (96 MB in 32 bits), each fast path beside the
-// toolkit's own operation as the transforms were first defined (a copy into fresh memory, then the operation)
+// toolkit's own operation (a copy into fresh memory, then the operation)
 // and beside plain memory copies of the same size, so the ratios read off one run:
 //   - MemoryCopy/reused: memcpy into a buffer that is already mapped (the floor);
 //   - MemoryCopy/fresh: malloc + memcpy + free, what any new image of this size costs here without big pages.

@@ -1,8 +1,8 @@
 // Geometry, format and channel transforms on a 6000×4000 photo (96 MB in 32 bits), each fast path beside the
 // toolkit's own operation (a copy into fresh memory, then the operation)
 // and beside plain memory copies of the same size, so the ratios read off one run:
-//   - MemoryCopy/reused: memcpy into a buffer that is already mapped (the floor);
-//   - MemoryCopy/fresh: malloc + memcpy + free, what any new image of this size costs here without big pages.
+//   - MemoryCopy/fresh:0: memcpy into a buffer that is already mapped (the floor);
+//   - MemoryCopy/fresh:1: malloc + memcpy + free, what any new image of this size costs here without big pages.
 // Rotation: 33 degrees of a 4000×3000 (12 MP) photo, fast path beside the whole-square reference.
 #include "ImageChannels.h"
 #include "ImageFixtures.h"

@@ -6,6 +6,7 @@
 #include "QtScrollArea.h"
 #include "QtStatusBar.h"
 #include "QtToolMediator.h"
+#include "QtTransformMediator.h"
 #include "TransparencyGrid.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindo
     , m_statusBar(statusBar)
     , m_imageList(new QtImageList(this))
     , m_toolMediator(new QtToolMediator(this))
+    , m_transformMediator(new QtTransformMediator(this))
 {
     setAutoFillBackground(false);
     setAcceptDrops(true);
@@ -41,7 +43,9 @@ QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindo
 
 QtWidgetImage::~QtWidgetImage()
 {
-    // The tool refers to the canvas and its history, so it goes first.
+    // The dispatchers refer to the canvas and its history, so they go first.
+    delete m_transformMediator;
+    m_transformMediator = nullptr;
     delete m_toolMediator;
     m_toolMediator = nullptr;
     delete m_imageList;
@@ -223,6 +227,8 @@ double QtWidgetImage::zoom() const { return m_zoom; }
 void QtWidgetImage::clearBackground() { m_background.reset(); }
 
 QtToolMediator *QtWidgetImage::toolMediator() const { return m_toolMediator; }
+
+QtTransformMediator *QtWidgetImage::transformMediator() const { return m_transformMediator; }
 
 // ---------------------------------------------------------------- coordinates
 

@@ -13,6 +13,7 @@ class QtMdiWindow;
 class QScrollArea;
 class QtStatusBar;
 class QtToolMediator;
+class QtTransformMediator;
 
 /// The canvas: shows one document zoomed over a transparency grid, owns its file name, its undo history
 /// and its tool dispatcher, and routes mouse, wheel and key events to zooming, panning and the active tool.
@@ -54,6 +55,7 @@ public:
     void copy();
     void print(QPrinter *printer);
     QtToolMediator *toolMediator() const;
+    QtTransformMediator *transformMediator() const;
 
     /// Image coordinates of a widget position: rounded, then scaled by image size over widget size.
     QPointF mapToImage(const QPointF &widgetPosition) const;
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<QtImage> m_background;
     QImage::Format m_backgroundFormat = QImage::Format_Invalid;
     QtToolMediator *m_toolMediator;
+    QtTransformMediator *m_transformMediator;
     QString m_saveError;
 
     static int s_untitledCounter;

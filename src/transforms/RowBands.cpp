@@ -1,8 +1,8 @@
 #include "RowBands.h"
 
-#include <QRunnable>
+#include "RowBandRunner.h"
+
 #include <QThread>
-#include <QThreadPool>
 
 std::vector<RowBand> RowBands::split(int height, int bandCount)
 {
@@ -22,16 +22,6 @@ int RowBands::defaultBandCount() { return qMax(1, QThread::idealThreadCount()); 
 
 void RowBands::run(int height, const std::function<void(const RowBand &)> &work, int bandCount)
 {
-    const std::vector<RowBand> bands = split(height, bandCount);
-    if (bands.size() == 1) {
-        work(bands.front());
-        return;
-    }
-    QThreadPool pool;
-    pool.setMaxThreadCount(int(bands.size()));
-    for (const RowBand &band : bands) {
-        if (!band.isEmpty())
-            pool.start(QRunnable::create([&work, band] { work(band); }));
-    }
-    pool.waitForDone(-1);
+    RowBandRunner::plain()->run(
+        height, [&work](const RowBand &band, RowBandProgress &) { work(band); }, bandCount);
 }

@@ -1,0 +1,228 @@
+#include "QtTransformMediator.h"
+
+#include "QtDialogTransformFormat.h"
+#include "QtDialogTransformResize.h"
+#include "QtDialogTransformRotate.h"
+#include "QtDialogTransformTrim.h"
+#include "QtImageList.h"
+#include "QtTransformAlphaChannel.h"
+#include "QtTransformFlipHorizontal.h"
+#include "QtTransformFlipVertical.h"
+#include "QtTransformFormat.h"
+#include "QtTransformInvertRGB.h"
+#include "QtTransformInvertRGBA.h"
+#include "QtTransformRGB2BGR.h"
+#include "QtTransformResize.h"
+#include "QtTransformRotate.h"
+#include "QtTransformTrim.h"
+#include "QtWidgetImage.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <memory>
+
+namespace {
+
+// The wait cursor for as long as a transform computes.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+}
+
+QtTransformMediator::QtTransformMediator(QtWidgetImage *widgetImage)
+    : QObject(widgetImage)
+    , m_widgetImage(widgetImage)
+{
+    setObjectName(QStringLiteral("QtTransformMediator"));
+    QWidget *parent = QApplication::activeWindow();
+    m_dialogFormat = new QtDialogTransformFormat(parent);
+    m_dialogResize = new QtDialogTransformResize(parent);
+    m_dialogRotate = new QtDialogTransformRotate(parent);
+    m_dialogTrim = new QtDialogTransformTrim(parent);
+}
+
+QtTransformMediator::~QtTransformMediator()
+{
+    delete m_currentTransform;
+    delete m_dialogTrim;
+    delete m_dialogRotate;
+    delete m_dialogResize;
+    delete m_dialogFormat;
+}
+
+bool QtTransformMediator::hasImage() const { return m_widgetImage && m_widgetImage->imageList()->current(); }
+
+bool QtTransformMediator::run(TransformId id)
+{
+    switch (id) {
+    case Resize:
+        return resize();
+    case Trim:
+        return trim();
+    case Format:
+        return format();
+    case Rotate:
+        return rotate();
+    case Noise:
+        return noise();
+    case Blur:
+        return blur();
+    case Control:
+        return control();
+    case ColorReduction:
+        return colorReduction();
+    case Combine:
+        return combine();
+    case AlphaChannel:
+    case FlipHorizontal:
+    case FlipVertical:
+    case InvertRGB:
+    case InvertRGBA:
+    case RGB2BGR:
+        return transform(id);
+    }
+    return false;
+}
+
+bool QtTransformMediator::changesFormat(TransformId id)
+{
+    // Rotate and the inversions change mono and indexed images to 32 bits.
+    return id == Format || id == AlphaChannel || id == Rotate || id == InvertRGB || id == InvertRGBA;
+}
+
+bool QtTransformMediator::resize()
+{
+    if (!hasImage() || !m_dialogResize)
+        return false;
+    m_dialogResize->setImageSize(m_widgetImage->imageList()->current()->size());
+    return runDialog(m_dialogResize, [this] {
+        auto *transform = new QtTransformResize(m_widgetImage);
+        transform->setSize(m_dialogResize->newSize());
+        return transform;
+    });
+}
+
+bool QtTransformMediator::trim()
+{
+    if (!hasImage() || !m_dialogTrim)
+        return false;
+    return runDialog(m_dialogTrim, [this] {
+        auto *transform = new QtTransformTrim(m_widgetImage);
+        transform->setMargins(m_dialogTrim->left(), m_dialogTrim->right(), m_dialogTrim->top(), m_dialogTrim->bottom());
+        return transform;
+    });
+}
+
+bool QtTransformMediator::format()
+{
+    if (!hasImage() || !m_dialogFormat)
+        return false;
+    m_dialogFormat->setImage(m_widgetImage->imageList()->current());
+    return runDialog(m_dialogFormat, [this] {
+        auto *transform = new QtTransformFormat(m_widgetImage);
+        transform->setFormat(m_dialogFormat->desiredFormat());
+        return transform;
+    });
+}
+
+bool QtTransformMediator::rotate()
+{
+    if (!hasImage() || !m_dialogRotate)
+        return false;
+    return runDialog(m_dialogRotate, [this] {
+        auto *transform = new QtTransformRotate(m_widgetImage);
+        transform->setAngle(m_dialogRotate->angle());
+        return transform;
+    });
+}
+
+bool QtTransformMediator::transform(TransformId id)
+{
+    if (!hasImage())
+        return false;
+    QtTransform *transform = nullptr;
+    switch (id) {
+    case AlphaChannel:
+        transform = new QtTransformAlphaChannel(m_widgetImage);
+        break;
+    case InvertRGB:
+        transform = new QtTransformInvertRGB(m_widgetImage);
+        break;
+    case InvertRGBA:
+        transform = new QtTransformInvertRGBA(m_widgetImage);
+        break;
+    case RGB2BGR:
+        transform = new QtTransformRGB2BGR(m_widgetImage);
+        break;
+    case FlipHorizontal:
+        transform = new QtTransformFlipHorizontal(m_widgetImage);
+        break;
+    case FlipVertical:
+        transform = new QtTransformFlipVertical(m_widgetImage);
+        break;
+    default:
+        return false;
+    }
+    if (applyTransform(transform))
+        return true;
+    if (transform->status() == QtTransform::Refused) {
+        const QString reason = transform->reason();
+        emit transformFailed(reason);
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, transform->title(), reason, QMessageBox::Ok, m_widgetImage->window());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setObjectName(QStringLiteral("transformFailure"));
+        box->open();
+    }
+    return false;
+}
+
+bool QtTransformMediator::noise() { return false; }
+bool QtTransformMediator::blur() { return false; }
+bool QtTransformMediator::control() { return false; }
+bool QtTransformMediator::colorReduction() { return false; }
+bool QtTransformMediator::combine() { return false; }
+
+bool QtTransformMediator::runDialog(QtDialogTransform *dialog, const std::function<QtTransform *()> &build)
+{
+    std::unique_ptr<QtTransform> candidate;
+    dialog->setAcceptCheck([&]() -> QString {
+        candidate.reset(build());
+        const WaitCursor wait;
+        if (candidate->prepare())
+            return QString();
+        if (candidate->status() == QtTransform::Cancelled)
+            return tr("Cancelled: the image was not changed.");
+        return candidate->reason();
+    });
+    const int answer = dialog->exec();
+    dialog->setAcceptCheck(nullptr);
+    if (answer != QDialog::Accepted || !candidate)
+        return false;
+    return applyTransform(candidate.release());
+}
+
+bool QtTransformMediator::applyTransform(QtTransform *transform)
+{
+    setCurrentTransform(transform);
+    const WaitCursor wait;
+    transform->apply();
+    return transform->status() == QtTransform::Applied;
+}
+
+void QtTransformMediator::setCurrentTransform(QtTransform *transform)
+{
+    delete m_currentTransform;
+    m_currentTransform = transform;
+}
+
+QtTransform *QtTransformMediator::currentTransform() const { return m_currentTransform; }
+QtDialogTransformFormat *QtTransformMediator::dialogFormat() const { return m_dialogFormat; }
+QtDialogTransformResize *QtTransformMediator::dialogResize() const { return m_dialogResize; }
+QtDialogTransformRotate *QtTransformMediator::dialogRotate() const { return m_dialogRotate; }
+QtDialogTransformTrim *QtTransformMediator::dialogTrim() const { return m_dialogTrim; }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QtDialogTransform;
+class QtDialogTransformFormat;
+class QtDialogTransformResize;
+class QtDialogTransformRotate;
+class QtDialogTransformTrim;
+class QtTransform;
+class QtWidgetImage;
+
+/// The transform dispatcher of one canvas (created by it, with it as parent): asks for parameters in its
+/// own dialogs, built once per canvas so that each document remembers its values, builds the transform
+/// and applies it under the wait cursor. Every run that is not cancelled or refused records exactly one
+/// history state; cancelling a dialog records nothing.
+///
+/// Values a transform cannot work with (a size without pixels, more memory than there is) are refused in
+/// the dialog, which says why and stays open. Transforms without a dialog report such a refusal in one
+/// message (and transformFailed()); nothing is recorded and the document stays as it was.
+class QtTransformMediator : public QObject {
+    Q_OBJECT
+public:
+    /// The numbering of the fifteen transforms.
+    enum TransformId {
+        AlphaChannel = 0,
+        Blur = 1,
+        ColorReduction = 2,
+        Combine = 3,
+        Control = 4,
+        Format = 5,
+        FlipHorizontal = 6,
+        FlipVertical = 7,
+        InvertRGB = 8,
+        InvertRGBA = 9,
+        Noise = 10,
+        Resize = 11,
+        RGB2BGR = 12,
+        Rotate = 13,
+        Trim = 14,
+    };
+
+    explicit QtTransformMediator(QtWidgetImage *widgetImage);
+    ~QtTransformMediator() override;
+
+    /// The one entry point for the Transform actions: runs the operation of `id`. True when a state was
+    /// recorded. Does nothing while the canvas has no image.
+    bool run(TransformId id);
+    /// Whether `id` can change the pixel format, after which the main window refreshes its actions.
+    static bool changesFormat(TransformId id);
+
+    bool resize();
+    bool trim();
+    bool format();
+    bool rotate();
+    /// The six transforms without a dialog: AlphaChannel, InvertRGB, InvertRGBA, RGB2BGR, FlipHorizontal,
+    /// FlipVertical. Other ids do nothing.
+    bool transform(TransformId id);
+    // The per-pixel transforms with previews; they do nothing yet.
+    bool noise();
+    bool blur();
+    bool control();
+    bool colorReduction();
+    bool combine();
+
+    /// The transform of the last run (owned), or null before the first.
+    QtTransform *currentTransform() const;
+    QtDialogTransformFormat *dialogFormat() const;
+    QtDialogTransformResize *dialogResize() const;
+    QtDialogTransformRotate *dialogRotate() const;
+    QtDialogTransformTrim *dialogTrim() const;
+
+signals:
+    /// A transform without a dialog could not make its result; the message says why.
+    void transformFailed(const QString &_sReason);
+
+private:
+    /// Runs `dialog` modally; its OK builds the transform with `build` and computes the result, refusing in
+    /// the dialog what cannot be made. On acceptance the result is recorded.
+    bool runDialog(QtDialogTransform *dialog, const std::function<QtTransform *()> &build);
+    /// Applies `transform` (taking it over as the current transform) under the wait cursor.
+    bool applyTransform(QtTransform *transform);
+    void setCurrentTransform(QtTransform *transform);
+    bool hasImage() const;
+
+    QtWidgetImage *m_widgetImage;
+    // Dialogs are parented to the window that was active when the canvas was made, which may go first.
+    QPointer<QtDialogTransformFormat> m_dialogFormat;
+    QPointer<QtDialogTransformResize> m_dialogResize;
+    QPointer<QtDialogTransformRotate> m_dialogRotate;
+    QPointer<QtDialogTransformTrim> m_dialogTrim;
+    QtTransform *m_currentTransform = nullptr;
+};

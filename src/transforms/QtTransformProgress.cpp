@@ -1,0 +1,114 @@
+#include "QtTransformProgress.h"
+
+#include "RowBandProgress.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QProgressDialog>
+
+int QtTransformProgress::s_delay = 1000;
+
+QtTransformProgress::QtTransformProgress(const QString &title, QObject *parent)
+    : QObject(parent)
+    , m_title(title)
+{
+}
+
+QtTransformProgress::~QtTransformProgress()
+{
+    if (m_filtering)
+        qApp->removeEventFilter(this);
+    delete m_dialog;
+    if (m_cursorPushed)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+bool QtTransformProgress::wasCancelled() const { return m_cancelled; }
+
+void QtTransformProgress::setDelay(int msecs) { s_delay = msecs; }
+
+int QtTransformProgress::delay() { return s_delay; }
+
+bool QtTransformProgress::watches() const { return true; }
+
+void QtTransformProgress::waiting(RowBandProgress &progress, int height)
+{
+    if (!m_clock.isValid())
+        m_clock.start();
+    if (!m_filtering) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    }
+    if (!m_dialog && m_clock.elapsed() >= s_delay) {
+        m_dialog
+            = new QProgressDialog(tr("Working on the image..."), tr("Cancel"), 0, 1000, QApplication::activeWindow());
+        m_dialog->setWindowTitle(m_title);
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->show();
+        // The wait cursor of the run would hide that Cancel can be clicked.
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_cursorPushed = true;
+    }
+    if (m_dialog) {
+        if (m_dialog->wasCanceled()) {
+            progress.cancel();
+            m_cancelled = true;
+        } else {
+            m_dialog->setValue(int(fractionDone(progress.rowsDone(), height) * 1000));
+        }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (m_dialog && m_dialog->wasCanceled()) {
+        progress.cancel();
+        m_cancelled = true;
+    }
+}
+
+void QtTransformProgress::finished(RowBandProgress &progress)
+{
+    if (progress.isCancelled())
+        m_cancelled = true;
+    if (m_dialog)
+        m_dialog->setValue(m_dialog->maximum());
+}
+
+bool QtTransformProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close: {
+        // Nothing may change the document or close its window while its transform runs; only the
+        // progress window takes input.
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (!widget && event->type() != QEvent::Shortcut)
+            return false;
+        if (widget && m_dialog && (widget == m_dialog || m_dialog->isAncestorOf(widget)))
+            return false;
+        event->ignore();
+        return true;
+    }
+    default:
+        return false;
+    }
+}

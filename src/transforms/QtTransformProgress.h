@@ -1,0 +1,43 @@
+#pragma once
+
+#include "RowBandRunner.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QProgressDialog;
+
+/// Runs a transform's row bands while the GUI thread keeps the windows painted: the user's input and
+/// attempts to close windows are held off meanwhile, and past a delay (one second) a progress window
+/// with Cancel appears. Cancelling makes the bands stop after their current row.
+class QtTransformProgress : public QObject, public RowBandRunner {
+    Q_OBJECT
+public:
+    explicit QtTransformProgress(const QString &title, QObject *parent = nullptr);
+    ~QtTransformProgress() override;
+
+    /// True once the user cancelled one of the runs.
+    bool wasCancelled() const;
+
+    /// After how long a run shows its progress window, for every run from now on.
+    static void setDelay(int msecs);
+    static int delay();
+
+protected:
+    void waiting(RowBandProgress &progress, int height) override;
+    void finished(RowBandProgress &progress) override;
+    bool watches() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_title;
+    QElapsedTimer m_clock;
+    QPointer<QProgressDialog> m_dialog;
+    bool m_filtering = false;
+    bool m_cursorPushed = false;
+    bool m_cancelled = false;
+
+    static int s_delay;
+};

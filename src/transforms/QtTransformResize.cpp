@@ -1,0 +1,27 @@
+#include "QtTransformResize.h"
+
+#include "ImageGeometry.h"
+
+QtTransformResize::QtTransformResize(QtWidgetImage *widgetImage)
+    : QtTransform(widgetImage)
+{
+}
+
+void QtTransformResize::setSize(const QSize &size) { m_size = size; }
+
+QSize QtTransformResize::size() const { return m_size; }
+
+QString QtTransformResize::title() const { return tr("Resize"); }
+
+bool QtTransformResize::changesSize() const { return true; }
+
+QImage QtTransformResize::compute(const QImage &source, RowBandRunner *)
+{
+    if (m_size.width() < 1 || m_size.height() < 1)
+        return refuse(tr("The new size, %1 × %2 pixels, leaves no image: each side needs at least one pixel.")
+                          .arg(qMax(0, m_size.width()))
+                          .arg(qMax(0, m_size.height())));
+    if (!fits(m_size, source.format()))
+        return QImage();
+    return ImageGeometry::resized(source, m_size);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "QtTransform.h"
+
+/// Turns the image counter-clockwise by an angle on the square of its diagonal and crops it to the pixels
+/// that differ from the background (ImageGeometry::rotated); the zoom is reset afterwards. A turn that
+/// leaves no such pixel is refused.
+class QtTransformRotate : public QtTransform {
+    Q_OBJECT
+public:
+    explicit QtTransformRotate(QtWidgetImage *widgetImage);
+    void setAngle(double angle);
+    QString title() const override;
+
+protected:
+    QImage compute(const QImage &source, RowBandRunner *runner) override;
+    bool changesSize() const override;
+
+private:
+    double m_angle = 0.0;
+};

@@ -1,0 +1,145 @@
+#include "PixelReference.h"
+
+#include "ImageGeometry.h"
+
+#include <QPainter>
+#include <QPixelFormat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool isIndexed(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+bool premultipliedAlpha(QImage::Format format)
+{
+    const QPixelFormat pixel = QImage::toPixelFormat(format);
+    return pixel.alphaUsage() == QPixelFormat::UsesAlpha && pixel.premultiplied() == QPixelFormat::Premultiplied;
+}
+
+QImage indexedWithTable(const QImage &source, QRgb (*change)(QRgb))
+{
+    QImage target(source.size(), source.format());
+    QVector<QRgb> table = source.colorTable();
+    for (QRgb &color : table)
+        color = change(color);
+    target.setColorTable(table);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            target.setPixel(x, y, uint(source.pixelIndex(x, y)));
+    return target;
+}
+
+QImage invertedColors(const QImage &source, bool alphaToo)
+{
+    QImage target(source.size(), source.format());
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgba64 c = source.pixelColor(x, y).rgba64();
+            target.setPixelColor(x, y,
+                QColor(QRgba64::fromRgba64(quint16(65535 - c.red()), quint16(65535 - c.green()),
+                    quint16(65535 - c.blue()), alphaToo ? quint16(65535 - c.alpha()) : c.alpha())));
+        }
+    }
+    return target;
+}
+
+}
+
+namespace PixelReference {
+
+QImage inverted(const QImage &source, QImage::InvertMode mode)
+{
+    const bool alphaToo = mode == QImage::InvertRgba && source.hasAlphaChannel();
+    if (isIndexed(source.format()))
+        return indexedWithTable(
+            source, alphaToo ? [](QRgb c) { return c ^ 0xffffffffu; } : [](QRgb c) { return c ^ 0x00ffffffu; });
+    if (premultipliedAlpha(source.format())) {
+        const QImage::Format working = source.depth() > 32 ? QImage::Format_RGBA64 : QImage::Format_ARGB32;
+        return invertedColors(source.convertToFormat(working), alphaToo).convertToFormat(source.format());
+    }
+    return invertedColors(source, alphaToo);
+}
+
+QImage rgbSwapped(const QImage &source)
+{
+    if (isIndexed(source.format()))
+        return indexedWithTable(source, [](QRgb c) { return qRgba(qBlue(c), qGreen(c), qRed(c), qAlpha(c)); });
+    QImage target(source.size(), source.format());
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgba64 c = source.pixelColor(x, y).rgba64();
+            target.setPixelColor(x, y, QColor(QRgba64::fromRgba64(c.blue(), c.green(), c.red(), c.alpha())));
+        }
+    }
+    return target;
+}
+
+QImage mirrored(const QImage &source, bool horizontal, bool vertical)
+{
+    QImage target(source.size(), source.format());
+    target.setColorTable(source.colorTable());
+    const int w = source.width();
+    const int h = source.height();
+    const int bytes = source.depth() / 8;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int tx = horizontal ? w - 1 - x : x;
+            const int ty = vertical ? h - 1 - y : y;
+            if (bytes == 0)
+                target.setPixel(tx, ty, uint(source.pixelIndex(x, y)));
+            else
+                std::memcpy(target.scanLine(ty) + tx * bytes, source.constScanLine(y) + x * bytes, size_t(bytes));
+        }
+    }
+    return target;
+}
+
+QImage rotated(const QImage &image, double angle)
+{
+    QImage source = image;
+    if (isIndexed(source.format()))
+        source = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const qint64 w = source.width();
+    const qint64 h = source.height();
+    const int d = int(std::floor(std::sqrt(double(w * w + h * h))));
+    // The square, grown by whole pixels where the turned image pokes out of it; its origin moves only when it
+    // grows on the left or at the top.
+    const QRect reach = ImageGeometry::rotationBounds(source.size(), angle);
+    const QRect grown(QPoint(qMin(0, reach.left()), qMin(0, reach.top())),
+        QPoint(qMax(d - 1, reach.right()), qMax(d - 1, reach.bottom())));
+    QImage square = source.scaled(grown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    square.fill(Qt::transparent);
+    const QColor background = square.pixelColor(0, 0);
+    const int c = (d - 1) / 2;
+    QPainter painter(&square);
+    painter.translate(-grown.left(), -grown.top());
+    painter.translate(c, c);
+    painter.rotate(-angle);
+    painter.translate(-c, -c);
+    painter.drawImage(QPointF(c - int(w - 1) / 2, c - int(h - 1) / 2), source);
+    painter.end();
+    const QRect content = contentRect(square, background);
+    return content.isEmpty() ? QImage() : square.copy(content);
+}
+
+QRect contentRect(const QImage &image, const QColor &background)
+{
+    int minX = image.width(), minY = image.height(), maxX = -1, maxY = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != background) {
+                minX = qMin(minX, x);
+                minY = qMin(minY, y);
+                maxX = qMax(maxX, x);
+                maxY = qMax(maxY, y);
+            }
+        }
+    }
+    return maxX < 0 ? QRect() : QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
+}

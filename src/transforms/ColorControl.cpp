@@ -1,0 +1,320 @@
+#include "ColorControl.h"
+
+#include "PixelRows.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int hueSteps = 36000; // QColor keeps hue in hundredths of a degree
+constexpr int achromatic = hueSteps + 1; // table index of QColor's undefined hue (-1)
+
+// A 16-bit component as QColor's floating-point getters read it.
+inline double unit(int v) { return v / double(USHRT_MAX); }
+// A fraction as QColor's floating-point setters store it.
+inline int store16(double v) { return qRound(v * USHRT_MAX); }
+
+inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+std::vector<quint16> componentTable(double offset)
+{
+    std::vector<quint16> table(65536);
+    for (int v = 0; v < 65536; ++v)
+        table[size_t(v)] = quint16(store16(clamp01(unit(v) + offset)));
+    return table;
+}
+
+std::vector<quint16> hueTable(double offset)
+{
+    std::vector<quint16> table(achromatic + 1);
+    for (int h = 0; h <= hueSteps; ++h)
+        table[size_t(h)] = quint16(qRound(clamp01(h / double(hueSteps) + offset) * hueSteps));
+    table[achromatic] = quint16(qRound(clamp01(-1.0 + offset) * hueSteps));
+    return table;
+}
+
+// The conversions below repeat QColor's arithmetic step by step in double precision, so they round alike.
+// Two of its tests are written on the integers: a difference of the doubles is at least 1/65535 when the
+// components differ, so its fuzzy zero and fuzzy equality tests are exact comparisons here.
+
+// Hue of QColor::toHsv for a chromatic colour, in hundredths of a degree.
+inline int hueOf(int R, int G, int max, double r, double g, double b, double delta)
+{
+    double hue;
+    if (R == max)
+        hue = (g - b) / delta;
+    else if (G == max)
+        hue = 2.0 + (b - r) / delta;
+    else
+        hue = 4.0 + (r - g) / delta;
+    hue *= 60.0;
+    if (hue < 0.0)
+        hue += 360.0;
+    return qRound(hue * 100);
+}
+
+struct Components {
+    int hue; // index into the hue table
+    int saturation;
+    int third; // value or lightness
+};
+
+inline Components toHsv(int R, int G, int B)
+{
+    const int maxI = qMax(R, qMax(G, B));
+    const int minI = qMin(R, qMin(G, B));
+    const double r = unit(R), g = unit(G), b = unit(B);
+    const double max = unit(maxI), min = unit(minI);
+    const double delta = max - min;
+    if (maxI == minI)
+        return { achromatic, 0, store16(max) };
+    return { hueOf(R, G, maxI, r, g, b, delta), qRound((delta / max) * USHRT_MAX), store16(max) };
+}
+
+inline Components toHsl(int R, int G, int B)
+{
+    const int maxI = qMax(R, qMax(G, B));
+    const int minI = qMin(R, qMin(G, B));
+    const double r = unit(R), g = unit(G), b = unit(B);
+    const double max = unit(maxI), min = unit(minI);
+    const double delta = max - min;
+    const double delta2 = max + min;
+    const double lightness = 0.5 * delta2;
+    if (maxI == minI)
+        return { achromatic, 0, store16(lightness) };
+    const int saturation
+        = lightness < 0.5 ? qRound((delta / delta2) * USHRT_MAX) : qRound((delta / (2.0 - delta2)) * USHRT_MAX);
+    return { hueOf(R, G, maxI, r, g, b, delta), saturation, store16(lightness) };
+}
+
+// QColor::toRgb from HSV components.
+inline void hsvToRgb(int H, int S, int V, int *out)
+{
+    if (S == 0) {
+        out[0] = out[1] = out[2] = V;
+        return;
+    }
+    const double h = H == hueSteps ? 0 : H / 6000.0;
+    const double s = unit(S);
+    const double v = unit(V);
+    const int i = int(h);
+    const double f = h - i;
+    const double p = v * (1.0 - s);
+    if (i & 1) {
+        const double q = v * (1.0 - (s * f));
+        switch (i) {
+        case 1:
+            out[0] = store16(q), out[1] = store16(v), out[2] = store16(p);
+            break;
+        case 3:
+            out[0] = store16(p), out[1] = store16(q), out[2] = store16(v);
+            break;
+        default:
+            out[0] = store16(v), out[1] = store16(p), out[2] = store16(q);
+            break;
+        }
+    } else {
+        const double t = v * (1.0 - (s * (1.0 - f)));
+        switch (i) {
+        case 0:
+            out[0] = store16(v), out[1] = store16(t), out[2] = store16(p);
+            break;
+        case 2:
+            out[0] = store16(p), out[1] = store16(v), out[2] = store16(t);
+            break;
+        default:
+            out[0] = store16(t), out[1] = store16(p), out[2] = store16(v);
+            break;
+        }
+    }
+}
+
+// QColor::toRgb from HSL components.
+inline void hslToRgb(int H, int S, int L, int *out)
+{
+    if (S == 0) {
+        out[0] = out[1] = out[2] = L;
+        return;
+    }
+    if (L == 0) {
+        out[0] = out[1] = out[2] = 0;
+        return;
+    }
+    const double h = H == hueSteps ? 0 : H / 36000.0;
+    const double s = unit(S);
+    const double l = unit(L);
+    const double temp2 = l < 0.5 ? l * (1.0 + s) : l + s - (l * s);
+    const double temp1 = (2.0 * l) - temp2;
+    double temp3[3] = { h + (1.0 / 3.0), h, h - (1.0 / 3.0) };
+    for (int i = 0; i != 3; ++i) {
+        if (temp3[i] < 0.0)
+            temp3[i] += 1.0;
+        else if (temp3[i] > 1.0)
+            temp3[i] -= 1.0;
+        const double sixtemp3 = temp3[i] * 6.0;
+        int v;
+        if (sixtemp3 < 1.0)
+            v = store16(temp1 + (temp2 - temp1) * sixtemp3);
+        else if ((temp3[i] * 2.0) < 1.0)
+            v = store16(temp2);
+        else if ((temp3[i] * 3.0) < 2.0)
+            v = store16(temp1 + (temp2 - temp1) * (2.0 / 3.0 - temp3[i]) * 6.0);
+        else
+            v = store16(temp1);
+        // QColor turns a lone 1 into 0.
+        out[i] = v == 1 ? 0 : v;
+    }
+}
+
+}
+
+ColorControl::ColorControl(int model, const Offsets &offsets)
+    : m_model(model)
+{
+    switch (model) {
+    case Cmyk:
+        m_first = componentTable(offsets.cyan);
+        m_second = componentTable(offsets.magenta);
+        m_third = componentTable(offsets.yellow);
+        m_fourth = componentTable(offsets.black);
+        break;
+    case Hsl:
+        m_hue = hueTable(offsets.hue);
+        m_first = componentTable(offsets.saturation);
+        m_second = componentTable(offsets.lightness);
+        m_fourth = componentTable(offsets.alpha);
+        break;
+    case Hsv:
+        m_hue = hueTable(offsets.hue);
+        m_first = componentTable(offsets.saturation);
+        m_second = componentTable(offsets.value);
+        m_fourth = componentTable(offsets.alpha);
+        break;
+    case Rgb:
+        m_first = componentTable(offsets.red);
+        m_second = componentTable(offsets.green);
+        m_third = componentTable(offsets.blue);
+        m_fourth = componentTable(offsets.alpha);
+        break;
+    default:
+        break;
+    }
+}
+
+template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
+{
+    const quint16 *first = m_first.data();
+    const quint16 *second = m_second.data();
+    const quint16 *third = m_third.data();
+    const quint16 *fourth = m_fourth.data();
+    const quint16 *hue = m_hue.data();
+    for (int i = 0; i < count; ++i) {
+        const QRgba64 c = row[i];
+        const int R = c.red(), G = c.green(), B = c.blue();
+        int rgb[3];
+        int alpha;
+        if (M == Rgb) {
+            rgb[0] = first[R];
+            rgb[1] = second[G];
+            rgb[2] = third[B];
+            alpha = fourth[c.alpha()];
+        } else if (M == Hsv) {
+            const Components hsv = toHsv(R, G, B);
+            hsvToRgb(hue[hsv.hue], first[hsv.saturation], second[hsv.third], rgb);
+            alpha = fourth[c.alpha()];
+        } else if (M == Hsl) {
+            const Components hsl = toHsl(R, G, B);
+            hslToRgb(hue[hsl.hue], first[hsl.saturation], second[hsl.third], rgb);
+            alpha = fourth[c.alpha()];
+        } else {
+            int C, Mg, Y, K;
+            if (!R && !G && !B) {
+                C = Mg = Y = 0;
+                K = USHRT_MAX;
+            } else {
+                double cy = 1.0 - unit(R);
+                double ma = 1.0 - unit(G);
+                double ye = 1.0 - unit(B);
+                const double k = qMin(cy, qMin(ma, ye));
+                cy = (cy - k) / (1.0 - k);
+                ma = (ma - k) / (1.0 - k);
+                ye = (ye - k) / (1.0 - k);
+                C = store16(cy);
+                Mg = store16(ma);
+                Y = store16(ye);
+                K = store16(k);
+            }
+            const double cn = unit(first[C]);
+            const double mn = unit(second[Mg]);
+            const double yn = unit(third[Y]);
+            const double kn = unit(fourth[K]);
+            rgb[0] = store16(1.0 - (cn * (1.0 - kn) + kn));
+            rgb[1] = store16(1.0 - (mn * (1.0 - kn) + kn));
+            rgb[2] = store16(1.0 - (yn * (1.0 - kn) + kn));
+            alpha = USHRT_MAX;
+        }
+        row[i] = QRgba64::fromRgba64(quint16(rgb[0]), quint16(rgb[1]), quint16(rgb[2]), quint16(alpha));
+    }
+}
+
+QRgba64 ColorControl::color(QRgba64 c) const
+{
+    switch (m_model) {
+    case Cmyk:
+        processRow<Cmyk>(&c, 1);
+        break;
+    case Hsl:
+        processRow<Hsl>(&c, 1);
+        break;
+    case Hsv:
+        processRow<Hsv>(&c, 1);
+        break;
+    case Rgb:
+        processRow<Rgb>(&c, 1);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+void ColorControl::process(const QImage &source, QImage *target, const RowBand &band) const
+{
+    if (!writes() || band.isEmpty())
+        return;
+    const int width = source.width();
+    std::vector<QRgba64> row(size_t(qMax(0, width)));
+    for (int y = band.first; y < band.end; ++y) {
+        PixelRows::readRgba64(source, y, 0, width, row.data());
+        switch (m_model) {
+        case Cmyk:
+            processRow<Cmyk>(row.data(), width);
+            break;
+        case Hsl:
+            processRow<Hsl>(row.data(), width);
+            break;
+        case Hsv:
+            processRow<Hsv>(row.data(), width);
+            break;
+        default:
+            processRow<Rgb>(row.data(), width);
+            break;
+        }
+        PixelRows::writeRgba64(target, y, 0, width, row.data());
+    }
+}
+
+void ColorControl::run(const QImage &source, QImage *target, int bandCount) const
+{
+    Q_ASSERT(target->size() == source.size());
+    PixelRows::prepareTarget(target);
+    RowBands::run(
+        source.height(), [&](const RowBand &band) { process(source, target, band); }, bandCount);
+}
+
+QImage ColorControl::apply(const QImage &source) const
+{
+    QImage target(source.size(), PixelRows::resultFormat(source));
+    run(source, &target);
+    return target;
+}

@@ -9,8 +9,28 @@ namespace {
 constexpr int hueSteps = 36000; // QColor keeps hue in hundredths of a degree
 constexpr int achromatic = hueSteps + 1; // table index of QColor's undefined hue (-1)
 
-// A 16-bit component as QColor's floating-point getters read it.
-inline double unit(int v) { return v / double(USHRT_MAX); }
+// A 16-bit component v as QColor's floating-point getters read it is v / 65535.0; the quotients are looked
+// up here, since a division costs more than reading its result.
+struct Quotients {
+    double unit[65536];
+    double hsvHue[hueSteps + 1]; // sixths of the circle, 360 degrees as 0
+    double hslHue[hueSteps + 1]; // fractions of the circle, 360 degrees as 0
+    Quotients()
+    {
+        for (int v = 0; v < 65536; ++v)
+            unit[v] = v / double(USHRT_MAX);
+        for (int h = 0; h <= hueSteps; ++h) {
+            hsvHue[h] = h == hueSteps ? 0 : h / 6000.0;
+            hslHue[h] = h == hueSteps ? 0 : h / 36000.0;
+        }
+    }
+};
+
+const Quotients &quotients()
+{
+    static const Quotients table;
+    return table;
+}
 // A fraction as QColor's floating-point setters store it.
 inline int store16(double v) { return qRound(v * USHRT_MAX); }
 
@@ -18,9 +38,10 @@ inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 std::vector<quint16> componentTable(double offset)
 {
+    const double *units = quotients().unit;
     std::vector<quint16> table(65536);
     for (int v = 0; v < 65536; ++v)
-        table[size_t(v)] = quint16(store16(clamp01(unit(v) + offset)));
+        table[size_t(v)] = quint16(store16(clamp01(units[v] + offset)));
     return table;
 }
 
@@ -37,19 +58,19 @@ std::vector<quint16> hueTable(double offset)
 // Two of its tests are written on the integers: a difference of the doubles is at least 1/65535 when the
 // components differ, so its fuzzy zero and fuzzy equality tests are exact comparisons here.
 
-// Hue of QColor::toHsv for a chromatic colour, in hundredths of a degree.
+// Hue of QColor::toHsv for a chromatic colour, in hundredths of a degree. The branch taken by QColor is chosen
+// by selecting operands, which the compiler turns into conditional moves; for red, adding 0.0 to the quotient
+// changes no bits that matter (at most -0.0 into 0.0, which rounds alike).
 inline int hueOf(int R, int G, int max, double r, double g, double b, double delta)
 {
-    double hue;
-    if (R == max)
-        hue = (g - b) / delta;
-    else if (G == max)
-        hue = 2.0 + (b - r) / delta;
-    else
-        hue = 4.0 + (r - g) / delta;
+    const bool redMax = R == max;
+    const bool greenMax = !redMax && G == max;
+    const double x = redMax ? g : (greenMax ? b : r);
+    const double y = redMax ? b : (greenMax ? r : g);
+    const double base = redMax ? 0.0 : (greenMax ? 2.0 : 4.0);
+    double hue = base + (x - y) / delta;
     hue *= 60.0;
-    if (hue < 0.0)
-        hue += 360.0;
+    hue += hue < 0.0 ? 360.0 : 0.0;
     return qRound(hue * 100);
 }
 
@@ -59,24 +80,24 @@ struct Components {
     int third; // value or lightness
 };
 
-inline Components toHsv(int R, int G, int B)
+inline Components toHsv(const double *units, int R, int G, int B)
 {
     const int maxI = qMax(R, qMax(G, B));
     const int minI = qMin(R, qMin(G, B));
-    const double r = unit(R), g = unit(G), b = unit(B);
-    const double max = unit(maxI), min = unit(minI);
+    const double r = units[R], g = units[G], b = units[B];
+    const double max = units[maxI], min = units[minI];
     const double delta = max - min;
     if (maxI == minI)
         return { achromatic, 0, store16(max) };
     return { hueOf(R, G, maxI, r, g, b, delta), qRound((delta / max) * USHRT_MAX), store16(max) };
 }
 
-inline Components toHsl(int R, int G, int B)
+inline Components toHsl(const double *units, int R, int G, int B)
 {
     const int maxI = qMax(R, qMax(G, B));
     const int minI = qMin(R, qMin(G, B));
-    const double r = unit(R), g = unit(G), b = unit(B);
-    const double max = unit(maxI), min = unit(minI);
+    const double r = units[R], g = units[G], b = units[B];
+    const double max = units[maxI], min = units[minI];
     const double delta = max - min;
     const double delta2 = max + min;
     const double lightness = 0.5 * delta2;
@@ -87,50 +108,34 @@ inline Components toHsl(int R, int G, int B)
     return { hueOf(R, G, maxI, r, g, b, delta), saturation, store16(lightness) };
 }
 
-// QColor::toRgb from HSV components.
-inline void hsvToRgb(int H, int S, int V, int *out)
+// QColor::toRgb from HSV components. Both of QColor's intermediate values q and t are computed and the
+// sector picks the components, instead of a jump per sector.
+inline void hsvToRgb(const Quotients &quotients, int H, int S, int V, int *out)
 {
     if (S == 0) {
         out[0] = out[1] = out[2] = V;
         return;
     }
-    const double h = H == hueSteps ? 0 : H / 6000.0;
-    const double s = unit(S);
-    const double v = unit(V);
+    const double h = quotients.hsvHue[H];
+    const double s = quotients.unit[S];
+    const double v = quotients.unit[V];
     const int i = int(h);
     const double f = h - i;
     const double p = v * (1.0 - s);
-    if (i & 1) {
-        const double q = v * (1.0 - (s * f));
-        switch (i) {
-        case 1:
-            out[0] = store16(q), out[1] = store16(v), out[2] = store16(p);
-            break;
-        case 3:
-            out[0] = store16(p), out[1] = store16(q), out[2] = store16(v);
-            break;
-        default:
-            out[0] = store16(v), out[1] = store16(p), out[2] = store16(q);
-            break;
-        }
-    } else {
-        const double t = v * (1.0 - (s * (1.0 - f)));
-        switch (i) {
-        case 0:
-            out[0] = store16(v), out[1] = store16(t), out[2] = store16(p);
-            break;
-        case 2:
-            out[0] = store16(p), out[1] = store16(v), out[2] = store16(t);
-            break;
-        default:
-            out[0] = store16(t), out[1] = store16(p), out[2] = store16(v);
-            break;
-        }
-    }
+    const double q = v * (1.0 - (s * f));
+    const double t = v * (1.0 - (s * (1.0 - f)));
+    // Per sector, the red, green and blue picks among v, p, q, t.
+    static const unsigned char picks[6][3]
+        = { { 0, 3, 1 }, { 2, 0, 1 }, { 1, 0, 3 }, { 1, 2, 0 }, { 3, 1, 0 }, { 0, 1, 2 } };
+    const int values[4] = { store16(v), store16(p), store16(q), store16(t) };
+    const unsigned char *pick = picks[i];
+    out[0] = values[pick[0]];
+    out[1] = values[pick[1]];
+    out[2] = values[pick[2]];
 }
 
 // QColor::toRgb from HSL components.
-inline void hslToRgb(int H, int S, int L, int *out)
+inline void hslToRgb(const Quotients &quotients, int H, int S, int L, int *out)
 {
     if (S == 0) {
         out[0] = out[1] = out[2] = L;
@@ -140,28 +145,21 @@ inline void hslToRgb(int H, int S, int L, int *out)
         out[0] = out[1] = out[2] = 0;
         return;
     }
-    const double h = H == hueSteps ? 0 : H / 36000.0;
-    const double s = unit(S);
-    const double l = unit(L);
+    const double h = quotients.hslHue[H];
+    const double s = quotients.unit[S];
+    const double l = quotients.unit[L];
     const double temp2 = l < 0.5 ? l * (1.0 + s) : l + s - (l * s);
     const double temp1 = (2.0 * l) - temp2;
-    double temp3[3] = { h + (1.0 / 3.0), h, h - (1.0 / 3.0) };
+    const double temp3[3] = { h + (1.0 / 3.0), h, h - (1.0 / 3.0) };
     for (int i = 0; i != 3; ++i) {
-        if (temp3[i] < 0.0)
-            temp3[i] += 1.0;
-        else if (temp3[i] > 1.0)
-            temp3[i] -= 1.0;
-        const double sixtemp3 = temp3[i] * 6.0;
-        int v;
-        if (sixtemp3 < 1.0)
-            v = store16(temp1 + (temp2 - temp1) * sixtemp3);
-        else if ((temp3[i] * 2.0) < 1.0)
-            v = store16(temp2);
-        else if ((temp3[i] * 3.0) < 2.0)
-            v = store16(temp1 + (temp2 - temp1) * (2.0 / 3.0 - temp3[i]) * 6.0);
-        else
-            v = store16(temp1);
-        // QColor turns a lone 1 into 0.
+        // QColor's branches, written as selections between values computed alike.
+        double t = temp3[i];
+        t = t < 0.0 ? t + 1.0 : (t > 1.0 ? t - 1.0 : t);
+        const double sixtemp3 = t * 6.0;
+        const double rising = temp1 + (temp2 - temp1) * sixtemp3;
+        const double falling = temp1 + (temp2 - temp1) * (2.0 / 3.0 - t) * 6.0;
+        const double x = sixtemp3 < 1.0 ? rising : ((t * 2.0) < 1.0 ? temp2 : ((t * 3.0) < 2.0 ? falling : temp1));
+        const int v = store16(x);
         out[i] = v == 1 ? 0 : v;
     }
 }
@@ -208,6 +206,8 @@ template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
     const quint16 *third = m_third.data();
     const quint16 *fourth = m_fourth.data();
     const quint16 *hue = m_hue.data();
+    const Quotients &q = quotients();
+    const double *units = q.unit;
     for (int i = 0; i < count; ++i) {
         const QRgba64 c = row[i];
         const int R = c.red(), G = c.green(), B = c.blue();
@@ -219,12 +219,12 @@ template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
             rgb[2] = third[B];
             alpha = fourth[c.alpha()];
         } else if (M == Hsv) {
-            const Components hsv = toHsv(R, G, B);
-            hsvToRgb(hue[hsv.hue], first[hsv.saturation], second[hsv.third], rgb);
+            const Components hsv = toHsv(units, R, G, B);
+            hsvToRgb(q, hue[hsv.hue], first[hsv.saturation], second[hsv.third], rgb);
             alpha = fourth[c.alpha()];
         } else if (M == Hsl) {
-            const Components hsl = toHsl(R, G, B);
-            hslToRgb(hue[hsl.hue], first[hsl.saturation], second[hsl.third], rgb);
+            const Components hsl = toHsl(units, R, G, B);
+            hslToRgb(q, hue[hsl.hue], first[hsl.saturation], second[hsl.third], rgb);
             alpha = fourth[c.alpha()];
         } else {
             int C, Mg, Y, K;
@@ -232,9 +232,9 @@ template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
                 C = Mg = Y = 0;
                 K = USHRT_MAX;
             } else {
-                double cy = 1.0 - unit(R);
-                double ma = 1.0 - unit(G);
-                double ye = 1.0 - unit(B);
+                double cy = 1.0 - units[R];
+                double ma = 1.0 - units[G];
+                double ye = 1.0 - units[B];
                 const double k = qMin(cy, qMin(ma, ye));
                 cy = (cy - k) / (1.0 - k);
                 ma = (ma - k) / (1.0 - k);
@@ -244,10 +244,10 @@ template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
                 Y = store16(ye);
                 K = store16(k);
             }
-            const double cn = unit(first[C]);
-            const double mn = unit(second[Mg]);
-            const double yn = unit(third[Y]);
-            const double kn = unit(fourth[K]);
+            const double cn = units[first[C]];
+            const double mn = units[second[Mg]];
+            const double yn = units[third[Y]];
+            const double kn = units[fourth[K]];
             rgb[0] = store16(1.0 - (cn * (1.0 - kn) + kn));
             rgb[1] = store16(1.0 - (mn * (1.0 - kn) + kn));
             rgb[2] = store16(1.0 - (yn * (1.0 - kn) + kn));

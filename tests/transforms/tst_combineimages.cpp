@@ -48,6 +48,28 @@ private slots:
         }
     }
 
+    // One-pixel-wide images: a band of one row would be a one-pixel source, which QPainter fills as a solid
+    // colour with other rounding than an image.
+    void narrowImages_data()
+    {
+        QTest::addColumn<QSize>("firstSize");
+        QTest::addColumn<QSize>("secondSize");
+        QTest::newRow("1x9 under 1x5") << QSize(1, 9) << QSize(1, 5);
+        QTest::newRow("4x9 under 1x9") << QSize(4, 9) << QSize(1, 9);
+        QTest::newRow("1x9 under 3x2") << QSize(1, 9) << QSize(3, 2);
+    }
+    void narrowImages()
+    {
+        QFETCH(QSize, firstSize);
+        QFETCH(QSize, secondSize);
+        const QImage first = TestImages::random(firstSize, QImage::Format_ARGB32, 12);
+        const QImage second = TestImages::random(secondSize, QImage::Format_ARGB32, 13);
+        QImage target(first.size(), QImage::Format_ARGB32);
+        target.fill(Qt::transparent);
+        CombineImages::paintBands(first, second, 0.3, &target, 9);
+        QCOMPARE_IMAGE_BITS(target, ReferenceTransforms::combine(first, second, 0.3));
+    }
+
     // Opacity 1 keeps the current image, 0 shows the second where it covers; a smaller second image changes
     // only its own top-left region, a larger one is cut off; white over black at 0.5 is a half grey.
     void opacityAndCoverage()

@@ -31,27 +31,27 @@ const Quotients &quotients()
     static const Quotients table;
     return table;
 }
-// A fraction as QColor's floating-point setters store it.
-inline int store16(double v) { return qRound(v * USHRT_MAX); }
+// A fraction as QColor's floating-point setters store it, qRound(v * 65535); every value rounded here is at
+// least 0, where qRound is int(d + 0.5).
+inline int store16(double v) { return int(v * USHRT_MAX + 0.5); }
 
 inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
-std::vector<quint16> componentTable(double offset)
+// Fills in place, so that a control kept by a preview reuses its memory.
+void fillComponentTable(std::vector<quint16> &table, double offset)
 {
     const double *units = quotients().unit;
-    std::vector<quint16> table(65536);
+    table.resize(65536);
     for (int v = 0; v < 65536; ++v)
         table[size_t(v)] = quint16(store16(clamp01(units[v] + offset)));
-    return table;
 }
 
-std::vector<quint16> hueTable(double offset)
+void fillHueTable(std::vector<quint16> &table, double offset)
 {
-    std::vector<quint16> table(achromatic + 1);
+    table.resize(achromatic + 1);
     for (int h = 0; h <= hueSteps; ++h)
         table[size_t(h)] = quint16(qRound(clamp01(h / double(hueSteps) + offset) * hueSteps));
     table[achromatic] = quint16(qRound(clamp01(-1.0 + offset) * hueSteps));
-    return table;
 }
 
 // The conversions below repeat QColor's arithmetic step by step in double precision, so they round alike.
@@ -71,7 +71,7 @@ inline int hueOf(int R, int G, int max, double r, double g, double b, double del
     double hue = base + (x - y) / delta;
     hue *= 60.0;
     hue += hue < 0.0 ? 360.0 : 0.0;
-    return qRound(hue * 100);
+    return int(hue * 100 + 0.5); // qRound of a value at least 0
 }
 
 struct Components {
@@ -89,7 +89,7 @@ inline Components toHsv(const double *units, int R, int G, int B)
     const double delta = max - min;
     if (maxI == minI)
         return { achromatic, 0, store16(max) };
-    return { hueOf(R, G, maxI, r, g, b, delta), qRound((delta / max) * USHRT_MAX), store16(max) };
+    return { hueOf(R, G, maxI, r, g, b, delta), store16(delta / max), store16(max) };
 }
 
 inline Components toHsl(const double *units, int R, int G, int B)
@@ -103,8 +103,7 @@ inline Components toHsl(const double *units, int R, int G, int B)
     const double lightness = 0.5 * delta2;
     if (maxI == minI)
         return { achromatic, 0, store16(lightness) };
-    const int saturation
-        = lightness < 0.5 ? qRound((delta / delta2) * USHRT_MAX) : qRound((delta / (2.0 - delta2)) * USHRT_MAX);
+    const int saturation = lightness < 0.5 ? store16(delta / delta2) : store16(delta / (2.0 - delta2));
     return { hueOf(R, G, maxI, r, g, b, delta), saturation, store16(lightness) };
 }
 
@@ -166,33 +165,35 @@ inline void hslToRgb(const Quotients &quotients, int H, int S, int L, int *out)
 
 }
 
-ColorControl::ColorControl(int model, const Offsets &offsets)
-    : m_model(model)
+ColorControl::ColorControl(int model, const Offsets &offsets) { reset(model, offsets); }
+
+void ColorControl::reset(int model, const Offsets &offsets)
 {
+    m_model = model;
     switch (model) {
     case Cmyk:
-        m_first = componentTable(offsets.cyan);
-        m_second = componentTable(offsets.magenta);
-        m_third = componentTable(offsets.yellow);
-        m_fourth = componentTable(offsets.black);
+        fillComponentTable(m_first, offsets.cyan);
+        fillComponentTable(m_second, offsets.magenta);
+        fillComponentTable(m_third, offsets.yellow);
+        fillComponentTable(m_fourth, offsets.black);
         break;
     case Hsl:
-        m_hue = hueTable(offsets.hue);
-        m_first = componentTable(offsets.saturation);
-        m_second = componentTable(offsets.lightness);
-        m_fourth = componentTable(offsets.alpha);
+        fillHueTable(m_hue, offsets.hue);
+        fillComponentTable(m_first, offsets.saturation);
+        fillComponentTable(m_second, offsets.lightness);
+        fillComponentTable(m_fourth, offsets.alpha);
         break;
     case Hsv:
-        m_hue = hueTable(offsets.hue);
-        m_first = componentTable(offsets.saturation);
-        m_second = componentTable(offsets.value);
-        m_fourth = componentTable(offsets.alpha);
+        fillHueTable(m_hue, offsets.hue);
+        fillComponentTable(m_first, offsets.saturation);
+        fillComponentTable(m_second, offsets.value);
+        fillComponentTable(m_fourth, offsets.alpha);
         break;
     case Rgb:
-        m_first = componentTable(offsets.red);
-        m_second = componentTable(offsets.green);
-        m_third = componentTable(offsets.blue);
-        m_fourth = componentTable(offsets.alpha);
+        fillComponentTable(m_first, offsets.red);
+        fillComponentTable(m_second, offsets.green);
+        fillComponentTable(m_third, offsets.blue);
+        fillComponentTable(m_fourth, offsets.alpha);
         break;
     default:
         break;

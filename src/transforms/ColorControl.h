@@ -34,6 +34,8 @@ public:
     };
 
     ColorControl(int model, const Offsets &offsets);
+    /// Another model and offsets, the tables rebuilt in the memory they had: a preview keeps one control.
+    void reset(int model, const Offsets &offsets);
 
     int model() const { return m_model; }
     /// A model outside 0 to 3 writes nothing.
@@ -54,7 +56,7 @@ public:
 private:
     template <int M> void processRow(QRgba64 *row, int count) const;
 
-    int m_model;
+    int m_model = -1;
     // Per component of the model, indexed by its 16-bit value: the value after offset, clamp and rounding.
     std::vector<quint16> m_first;
     std::vector<quint16> m_second;

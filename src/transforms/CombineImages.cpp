@@ -66,16 +66,28 @@ QImage CombineImages::preview(const QImage &first, const QImage &second, double 
 QImage CombineImages::sampled(
     const QImage &first, const QImage &second, double opacity, bool transparentStart, const PreviewSampling &sampling)
 {
+    QImage result;
+    sampled(first, second, opacity, transparentStart, sampling, &result);
+    return result;
+}
+
+void CombineImages::sampled(const QImage &first, const QImage &second, double opacity, bool transparentStart,
+    const PreviewSampling &sampling, QImage *into)
+{
     const QVector<int> &columns = sampling.columns();
     const QVector<int> &rows = sampling.rows();
-    if (columns.isEmpty() || rows.isEmpty())
-        return QImage();
+    if (columns.isEmpty() || rows.isEmpty()) {
+        *into = QImage();
+        return;
+    }
     const QImage::Format format = transparentStart ? QImage::Format_ARGB32 : PixelRows::resultFormat(first);
     if (first.width() == 1 || second.width() == 1) {
         const QImage whole = transparentStart ? combine(first, second, opacity) : preview(first, second, opacity);
-        return sampling.sample(whole);
+        sampling.sample(whole, into);
+        return;
     }
-    QImage result(columns.size(), rows.size(), format);
+    PixelRows::reuseTarget(into, QSize(columns.size(), rows.size()), format);
+    QImage &result = *into;
     PixelRows::prepareTarget(&result);
     const int bytes = result.depth() / 8;
     RowBands::run(rows.size(), [&](const RowBand &band) {
@@ -106,5 +118,4 @@ QImage CombineImages::sampled(
                 std::copy(in + columns[i] * bytes, in + (columns[i] + 1) * bytes, out + i * bytes);
         }
     });
-    return result;
 }

@@ -31,4 +31,7 @@ public:
     /// width and their sampled columns taken: the same pixels as sampling the full result.
     static QImage sampled(const QImage &first, const QImage &second, double opacity, bool transparentStart,
         const PreviewSampling &sampling);
+    /// As sampled, into an image kept between refreshes (its memory reused when size and format fit).
+    static void sampled(const QImage &first, const QImage &second, double opacity, bool transparentStart,
+        const PreviewSampling &sampling, QImage *into);
 };

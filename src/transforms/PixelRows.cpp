@@ -289,4 +289,10 @@ void PixelRows::writeArgb32(QImage *target, int y, int x0, int count, const QRgb
     }
 }
 
+void PixelRows::reuseTarget(QImage *target, const QSize &size, QImage::Format format)
+{
+    if (target->size() != size || target->format() != format || target->isDetached() == false)
+        *target = QImage(size, format);
+}
+
 void PixelRows::prepareTarget(QImage *target) { target->bits(); }

@@ -33,6 +33,9 @@ public:
     /// As writeRgba64 with QColor::fromRgba(colors[i]).
     static void writeArgb32(QImage *target, int y, int x0, int count, const QRgb *colors);
 
+    /// Makes target an image of this size and format, keeping its memory when it already is one (fresh
+    /// memory is slow to touch: a preview refreshed on every slider step writes into the same image).
+    static void reuseTarget(QImage *target, const QSize &size, QImage::Format format);
     /// Detaches the target once so that bands may write its rows from several threads.
     static void prepareTarget(QImage *target);
     /// Start of row y of a prepared target, without detaching.

@@ -1,5 +1,7 @@
 #include "PreviewSampling.h"
 
+#include "PixelRows.h"
+
 #include <QPainter>
 
 #include <cstring>
@@ -99,8 +101,15 @@ bool PreviewSampling::matches(
 
 QImage PreviewSampling::sample(const QImage &image) const
 {
+    QImage sampled;
+    sample(image, &sampled);
+    return sampled;
+}
+
+void PreviewSampling::sample(const QImage &image, QImage *into) const
+{
     Q_ASSERT(image.size() == m_imageSize);
-    return sampleArea(image, m_columns.size(), m_rows.size());
+    sampleArea(image, m_columns.size(), m_rows.size(), into);
 }
 
 QImage PreviewSampling::viewerForm(const QImage &sampledResult)
@@ -118,15 +127,21 @@ QImage PreviewSampling::sampleCovering(const QImage &overlay) const
     int rowCount = 0;
     while (rowCount < m_rows.size() && m_rows[rowCount] < overlay.height())
         ++rowCount;
-    return sampleArea(overlay, columnCount, rowCount);
+    QImage sampled;
+    sampleArea(overlay, columnCount, rowCount, &sampled);
+    return sampled;
 }
 
-QImage PreviewSampling::sampleArea(const QImage &image, int columnCount, int rowCount) const
+void PreviewSampling::sampleArea(const QImage &image, int columnCount, int rowCount, QImage *into) const
 {
-    if (columnCount <= 0 || rowCount <= 0 || image.isNull())
-        return QImage();
-    QImage sampled(columnCount, rowCount, image.format());
-    sampled.setColorTable(image.colorTable());
+    if (columnCount <= 0 || rowCount <= 0 || image.isNull()) {
+        *into = QImage();
+        return;
+    }
+    PixelRows::reuseTarget(into, QSize(columnCount, rowCount), image.format());
+    QImage &sampled = *into;
+    if (sampled.colorTable() != image.colorTable())
+        sampled.setColorTable(image.colorTable());
     const int depth = image.depth();
     const int bytes = depth / 8;
     const bool lsb = image.format() == QImage::Format_MonoLSB;
@@ -154,5 +169,4 @@ QImage PreviewSampling::sampleArea(const QImage &image, int columnCount, int row
                 std::memcpy(out + i * bytes, in + m_columns[i] * bytes, size_t(bytes));
         }
     }
-    return sampled;
 }

@@ -45,6 +45,8 @@ public:
     /// The shown pixels of an image of the sampled size: pixel (i, j) is image pixel (columns()[i], rows()[j]),
     /// stored bits copied, format and colour table kept. Null when nothing is shown.
     QImage sample(const QImage &image) const;
+    /// As sample, into an image kept between refreshes: its memory is reused when it has the size and format.
+    void sample(const QImage &image, QImage *into) const;
     /// A sampled result in the form to hand to the viewer, so that drawn unscaled it shows what the full
     /// result shows drawn scaled. QPainter rounds RGBA64 otherwise when it draws it unscaled than when it
     /// scales it; the ARGB32 conversion draws as the scaled RGBA64 does. Other formats are kept.
@@ -54,7 +56,7 @@ public:
     QImage sampleCovering(const QImage &overlay) const;
 
 private:
-    QImage sampleArea(const QImage &image, int columnCount, int rowCount) const;
+    void sampleArea(const QImage &image, int columnCount, int rowCount, QImage *into) const;
 
     QSize m_imageSize;
     QImage::Format m_drawnFormat = QImage::Format_Invalid;

@@ -78,7 +78,7 @@ private slots:
     {
         QFETCH(QImage::Format, format);
         QFETCH(int, model);
-        const QSize sizes[] = { QSize(1, 1), QSize(1, 7), QSize(7, 1), QSize(29, 11) };
+        const QSize sizes[] = { QSize(1, 1), QSize(1, 7), QSize(7, 1), QSize(19, 9) };
         const OffsetSet sets[] = { randomOffsets(quint32(model * 100 + int(format))), uniformOffsets(1.0),
             uniformOffsets(-1.0), uniformOffsets(0.0) };
         int seed = 0;

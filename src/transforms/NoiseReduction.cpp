@@ -378,9 +378,21 @@ template <typename T> void medianBand(const QImage &source, QImage *target, cons
 // Counts the bytes equal to value among p[0] to p[count - 1]; reads up to 15 bytes past the end.
 inline int countEqual(const uchar *p, int count, uchar value)
 {
-    int rank = count; // never reached: findNth runs through and lowers it by the number found
-    findNth(p, count, value, rank);
-    return count - rank;
+    int found = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(char(value));
+    for (int i = 0; i < count; i += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), wanted)));
+        if (count - i < 16)
+            mask &= (1u << (count - i)) - 1;
+        found += bitCount16(mask);
+    }
+#else
+    for (int i = 0; i < count; ++i)
+        found += p[i] == value;
+#endif
+    return found;
 }
 
 // Small radii: one 256-bin histogram of the window, updated by the pixels of the column entering and the

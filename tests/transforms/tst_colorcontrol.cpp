@@ -117,7 +117,7 @@ private slots:
         }
     }
 
-    // Full-range sliders of the issue: red +100 fills the red channel; lightness -100 and value -100 make
+    // Sliders at the end of their range: red +100 fills the red channel; lightness -100 and value -100 make
     // every pixel black and keep its alpha.
     void fullRangeSliders_data()
     {

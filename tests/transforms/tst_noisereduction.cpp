@@ -91,7 +91,7 @@ private slots:
         QCOMPARE_IMAGES(result, ReferenceTransforms::noise(source, 1));
     }
 
-    // The edge cases of the design: a lone white pixel vanishes; the 2×2 corner window takes index 2 (the
+    // Windows at work: a lone white pixel vanishes; the 2×2 corner window takes index 2 (the
     // brighter middle one) and 2×3 edge windows index 3.
     void windowIndex_data()
     {

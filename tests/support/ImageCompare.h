@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTest>
 
+#include <cstring>
+
 namespace ImageCompare {
 
 inline QString outputFolder()
@@ -42,10 +44,41 @@ inline QString difference(const QImage &actual, const QImage &expected)
     return QString();
 }
 
-/// Compares pixel for pixel; saves both images under `name` when they differ.
-inline bool same(const QImage &actual, const QImage &expected, const QString &name, QString *why)
+/// Like difference, but compares the stored bits of every pixel: also the precision that QImage::pixel drops
+/// (16-bit and 10-bit channels) and the bits of formats without alpha. Mono rows are compared bit by bit
+/// up to the width, the colour tables of mono and indexed images as well.
+inline QString bitsDifference(const QImage &actual, const QImage &expected)
 {
-    *why = difference(actual, expected);
+    const QString pixels = difference(actual, expected);
+    if (!pixels.isEmpty())
+        return pixels;
+    if (actual.colorTable() != expected.colorTable())
+        return QStringLiteral("colour tables differ");
+    const int depth = actual.depth();
+    for (int y = 0; y < actual.height(); ++y) {
+        const uchar *a = actual.constScanLine(y);
+        const uchar *e = expected.constScanLine(y);
+        for (int x = 0; x < actual.width(); ++x) {
+            bool equal = true;
+            if (depth == 1) {
+                const int shift = actual.format() == QImage::Format_MonoLSB ? (x & 7) : (7 - (x & 7));
+                equal = ((a[x >> 3] >> shift) & 1) == ((e[x >> 3] >> shift) & 1);
+            } else {
+                const int bytes = depth / 8;
+                equal = memcmp(a + x * bytes, e + x * bytes, size_t(bytes)) == 0;
+            }
+            if (!equal)
+                return QStringLiteral("pixel (%1, %2) has other stored bits").arg(x).arg(y);
+        }
+    }
+    return QString();
+}
+
+/// Compares pixel for pixel; saves both images under `name` when they differ.
+inline bool same(
+    const QImage &actual, const QImage &expected, const QString &name, QString *why, bool storedBits = false)
+{
+    *why = storedBits ? bitsDifference(actual, expected) : difference(actual, expected);
     if (why->isEmpty())
         return true;
     QString safe = name;
@@ -58,6 +91,19 @@ inline bool same(const QImage &actual, const QImage &expected, const QString &na
 }
 
 }
+
+#define QCOMPARE_IMAGES_WITH(actual, expected, storedBits)                                                             \
+    do {                                                                                                               \
+        QString why_;                                                                                                  \
+        const QString name_ = QStringLiteral("%1-%2")                                                                  \
+                                  .arg(QString::fromLatin1(QTest::currentTestFunction()))                              \
+                                  .arg(QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : ""));   \
+        if (!ImageCompare::same((actual), (expected), name_, &why_, (storedBits)))                                     \
+            QFAIL(qPrintable(why_));                                                                                   \
+    } while (false)
+
+/// QVERIFY-style check that two images hold exactly the same stored pixel bits, 16-bit precision included.
+#define QCOMPARE_IMAGE_BITS(actual, expected) QCOMPARE_IMAGES_WITH(actual, expected, true)
 
 /// QVERIFY-style check that two images hold the same pixels; names the saved files on failure.
 #define QCOMPARE_IMAGES(actual, expected)                                                                              \

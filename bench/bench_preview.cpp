@@ -1,0 +1,106 @@
+// One preview refresh on a 6000×4000 photo (24 MP) in a 1000×700 viewer: the shown pixels sampled, the
+// transform applied to them and put in the viewer's form, against the full-size recomputation the previews
+// would otherwise do on every slider step (applied to the whole image, then scaled by the viewer).
+#include "ColorControl.h"
+#include "ColorReduction.h"
+#include "CombineImages.h"
+#include "PixelRows.h"
+#include "PreviewSampling.h"
+#include "TestImages.h"
+
+#include "BenchmarkMain.h"
+#include <QPainter>
+
+namespace {
+const QSize viewer(1000, 700);
+
+const QImage &photo()
+{
+    static const QImage image = TestImages::photo(QSize(6000, 4000), QImage::Format_RGB32);
+    return image;
+}
+
+const QImage &second()
+{
+    static const QImage image = TestImages::photo(QSize(4000, 3000), QImage::Format_ARGB32).mirrored(true, true);
+    return image;
+}
+
+ColorControl::Offsets offsets(int step)
+{
+    ColorControl::Offsets o;
+    o.hue = (step % 200 - 100) * 0.01; // a slider moving
+    o.saturation = 0.2;
+    o.value = -0.1;
+    return o;
+}
+
+// What a preview dialog keeps while a slider moves: the sampling and the shown pixels of the current image
+// (both change only with the image or the viewer's size), the control object and the preview image.
+struct Preview {
+    PreviewSampling sampling { photo().size(), photo().format(), viewer };
+    QImage shownPixels = sampling.sample(photo());
+    ColorControl control { ColorControl::Hsv, ColorControl::Offsets() };
+    QImage result;
+
+    void refresh(int kind, int step)
+    {
+        if (kind == 0) {
+            control.reset(ColorControl::Hsv, offsets(step));
+            PixelRows::reuseTarget(&result, shownPixels.size(), PixelRows::resultFormat(shownPixels));
+            control.run(shownPixels, &result);
+        } else if (kind == 1) {
+            PixelRows::reuseTarget(&result, shownPixels.size(), PixelRows::resultFormat(shownPixels));
+            ColorReduction(2 + step % 250).run(shownPixels, &result);
+        } else {
+            CombineImages::sampled(photo(), second(), (step % 11) * 0.1, false, sampling, &result);
+        }
+    }
+};
+}
+
+// range(0): 0 control (HSV), 1 colour reduction, 2 combine.
+static void BM_PreviewRefresh(benchmark::State &state)
+{
+    Preview preview;
+    int step = 0;
+    for (auto _ : state) {
+        preview.refresh(int(state.range(0)), ++step);
+        benchmark::DoNotOptimize(preview.result.constBits());
+    }
+}
+BENCHMARK(BM_PreviewRefresh)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Setting up after the image or the viewer's size changed: the sampling probed and the shown pixels taken.
+static void BM_PreviewSetUp(benchmark::State &state)
+{
+    QImage shown;
+    for (auto _ : state) {
+        const PreviewSampling sampling(photo().size(), photo().format(), viewer);
+        sampling.sample(photo(), &shown);
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+BENCHMARK(BM_PreviewSetUp)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The plain preview: the whole image transformed (on both processors), then drawn scaled.
+static void BM_PreviewFullSize(benchmark::State &state)
+{
+    QImage device(viewer, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        QImage full;
+        if (state.range(0) == 0)
+            full = ColorControl(ColorControl::Hsv, offsets(step)).apply(photo());
+        else if (state.range(0) == 1)
+            full = ColorReduction(2 + step % 250).apply(photo());
+        else
+            full = CombineImages::preview(photo(), second(), (step % 11) * 0.1);
+        QPainter painter(&device);
+        PreviewSampling::drawFitted(&painter, viewer, full);
+    }
+}
+BENCHMARK(BM_PreviewFullSize)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+QUILLMARK_BENCHMARK_MAIN()

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "RowBands.h"
+
+#include <QImage>
+#include <QRgba64>
+
+#include <vector>
+
+/// Colour control: each component of one colour model (CMYK, HSL, HSV or RGB) is moved by an offset from -1
+/// to 1 and clamped to 0 to 1, exactly as QColor's floating-point getters and setters compute it, with its
+/// 16-bit storage, a hue of -1 for achromatic colours and CMYK writing every pixel opaque.
+///
+/// The per-component part (offset, clamp, 16-bit rounding) is looked up in tables built once per set of
+/// offsets; the conversions between RGB and the model follow QColor's arithmetic operation for operation,
+/// on the colour's 16-bit values, without building QColor objects.
+class ColorControl {
+public:
+    enum Model { Cmyk = 0, Hsl = 1, Hsv = 2, Rgb = 3 };
+    /// The twelve offsets, each from -1 to 1; a model reads only its own four.
+    struct Offsets {
+        double alpha = 0.0;
+        double black = 0.0;
+        double blue = 0.0;
+        double cyan = 0.0;
+        double green = 0.0;
+        double hue = 0.0;
+        double lightness = 0.0;
+        double magenta = 0.0;
+        double red = 0.0;
+        double saturation = 0.0;
+        double value = 0.0;
+        double yellow = 0.0;
+    };
+
+    ColorControl(int model, const Offsets &offsets);
+    /// Another model and offsets, the tables rebuilt in the memory they had: a preview keeps one control.
+    void reset(int model, const Offsets &offsets);
+
+    int model() const { return m_model; }
+    /// A model outside 0 to 3 writes nothing.
+    bool writes() const { return m_model >= Cmyk && m_model <= Rgb; }
+
+    /// The new colour of one unpremultiplied colour, as QColor(c) with the model's getters, offsets and
+    /// setter, read back with rgba64().
+    QRgba64 color(QRgba64 c) const;
+
+    /// Writes rows band.first to band.end - 1 of target from the same rows of source. The target has the
+    /// source's size and PixelRows::resultFormat(source) and was prepared with PixelRows::prepareTarget.
+    void process(const QImage &source, QImage *target, const RowBand &band) const;
+    /// All rows, one band per processor.
+    void run(const QImage &source, QImage *target, int bandCount = RowBands::defaultBandCount()) const;
+    /// A new image of PixelRows::resultFormat(source) with every pixel controlled.
+    QImage apply(const QImage &source) const;
+
+private:
+    template <int M> void processRow(QRgba64 *row, int count) const;
+
+    int m_model = -1;
+    // Per component of the model, indexed by its 16-bit value: the value after offset, clamp and rounding.
+    std::vector<quint16> m_first;
+    std::vector<quint16> m_second;
+    std::vector<quint16> m_third;
+    std::vector<quint16> m_fourth;
+    // Hue in hundredths of a degree (0 to 36000, index 36001 for achromatic) to the new hue.
+    std::vector<quint16> m_hue;
+};

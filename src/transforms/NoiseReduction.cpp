@@ -1,0 +1,630 @@
+#include "NoiseReduction.h"
+
+#include "PixelRows.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// QColor::toHsl's 16-bit lightness of a colour with largest component max and smallest min.
+inline int lightness16(int max, int min)
+{
+    const double delta2 = max / double(USHRT_MAX) + min / double(USHRT_MAX);
+    return qRound((0.5 * delta2) * USHRT_MAX);
+}
+
+struct LightnessTables {
+    // QColor::lightness() of a 16-bit lightness: that of the grey of that value, whose lightness it is.
+    uchar fromSixteen[65536];
+    // Of 8-bit colours, indexed by largest component * 256 + smallest.
+    uchar fromEightBit[256 * 256];
+
+    LightnessTables()
+    {
+        for (int v = 0; v < 65536; ++v)
+            fromSixteen[v] = uchar(QColor(QRgba64::fromRgba64(quint16(v), quint16(v), quint16(v), 65535)).lightness());
+        for (int max = 0; max < 256; ++max)
+            for (int min = 0; min <= max; ++min)
+                fromEightBit[max * 256 + min] = fromSixteen[lightness16(max * 257, min * 257)];
+    }
+};
+
+const LightnessTables &lightnessTables()
+{
+    static const LightnessTables tables;
+    return tables;
+}
+
+// Reads rows of the source as lightness values.
+class LightnessReader {
+public:
+    explicit LightnessReader(const QImage &source)
+        : m_source(source)
+        , m_eightBit(PixelRows::readsEightBit(source.format()))
+        , m_tables(lightnessTables())
+    {
+        if (m_eightBit)
+            m_row8.resize(size_t(source.width()));
+        else
+            m_row16.resize(size_t(source.width()));
+    }
+
+    void read(int y, uchar *out)
+    {
+        const int width = m_source.width();
+        if (m_eightBit) {
+            PixelRows::readArgb32(m_source, y, 0, width, m_row8.data());
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = m_row8[size_t(x)];
+                const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+                out[x] = m_tables.fromEightBit[qMax(r, qMax(g, b)) * 256 + qMin(r, qMin(g, b))];
+            }
+        } else {
+            PixelRows::readRgba64(m_source, y, 0, width, m_row16.data());
+            for (int x = 0; x < width; ++x) {
+                const QRgba64 c = m_row16[size_t(x)];
+                const int r = c.red(), g = c.green(), b = c.blue();
+                out[x] = m_tables.fromSixteen[lightness16(qMax(r, qMax(g, b)), qMin(r, qMin(g, b)))];
+            }
+        }
+    }
+
+private:
+    const QImage &m_source;
+    const bool m_eightBit;
+    const LightnessTables &m_tables;
+    std::vector<QRgb> m_row8;
+    std::vector<QRgba64> m_row16;
+};
+
+// Writes the chosen source pixels into a target row, each as setPixelColor(pixelColor) would.
+class ChosenPixelWriter {
+public:
+    ChosenPixelWriter(const QImage &source, QImage *target)
+        : m_source(source)
+        , m_target(target)
+        , m_bits(source.constBits())
+        , m_bytesPerLine(source.bytesPerLine())
+    {
+        const bool sameFormat = source.format() == target->format();
+        if (sameFormat && (source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGBA8888))
+            m_mode = Raw32;
+        else if (sameFormat && source.format() == QImage::Format_RGB32)
+            m_mode = Opaque32;
+        else if (sameFormat && source.format() == QImage::Format_ARGB32_Premultiplied)
+            m_mode = Premultiplied32;
+        else
+            m_mode = Generic;
+        if (m_mode == Generic)
+            m_row.resize(size_t(source.width()));
+    }
+
+    void write(int y, const int *columns, const int *rows, int count)
+    {
+        if (m_mode == Generic) {
+            for (int x = 0; x < count; ++x)
+                m_row[size_t(x)] = PixelRows::pixelRgba64(m_source, columns[x], rows[x]);
+            PixelRows::writeRgba64(m_target, y, 0, count, m_row.data());
+            return;
+        }
+        quint32 *out = reinterpret_cast<quint32 *>(PixelRows::line(m_target, y));
+        for (int x = 0; x < count; ++x) {
+            const quint32 v = reinterpret_cast<const quint32 *>(m_bits + rows[x] * m_bytesPerLine)[columns[x]];
+            if (m_mode == Raw32) {
+                out[x] = v;
+            } else if (m_mode == Opaque32) {
+                out[x] = v | 0xff000000u;
+            } else {
+                // Valid premultiplied colours come back unchanged through QColor; others take its rounding.
+                const quint32 a = v >> 24;
+                if (qRed(v) <= int(a) && qGreen(v) <= int(a) && qBlue(v) <= int(a))
+                    out[x] = v;
+                else
+                    out[x] = QRgba64::fromArgb32(v).unpremultiplied().premultiplied().toArgb32();
+            }
+        }
+    }
+
+private:
+    enum Mode { Raw32, Opaque32, Premultiplied32, Generic };
+    const QImage &m_source;
+    QImage *m_target;
+    const uchar *m_bits;
+    qsizetype m_bytesPerLine;
+    Mode m_mode;
+    std::vector<QRgba64> m_row;
+};
+
+constexpr int bins = 256;
+constexpr int segments = 16;
+constexpr int segmentBins = bins / segments;
+// Up to this radius a plain sliding window histogram costs less than column histograms.
+constexpr int smallRadius = 6;
+
+// Set bits of a 16-bit mask (no population count instruction is assumed).
+inline int bitCount16(unsigned mask)
+{
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0f0fu;
+    return int((mask + (mask >> 8)) & 0x1fu);
+}
+
+// Index of the (rank + 1)-th byte equal to value among p[0] to p[count - 1], or -1 after lowering rank by the
+// number of such bytes. Reads up to 15 bytes past the end, which the callers' buffers hold.
+inline int findNth(const uchar *p, int count, uchar value, int &rank)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(char(value));
+    for (; i < count; i += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), wanted)));
+        if (count - i < 16)
+            mask &= (1u << (count - i)) - 1;
+        const int found = bitCount16(mask);
+        if (rank < found) {
+            for (int k = 0; k < rank; ++k)
+                mask &= mask - 1;
+            return i + __builtin_ctz(mask);
+        }
+        rank -= found;
+    }
+    return -1;
+#else
+    for (; i < count; ++i) {
+        if (p[i] == value && rank-- == 0)
+            return i;
+    }
+    return -1;
+#endif
+}
+
+// As findNth, counting from the end: index of the (rank + 1)-th byte equal to value from p[count - 1]
+// downwards. Reads up to 15 bytes before p, which the callers' buffers hold.
+inline int findNthFromEnd(const uchar *p, int count, uchar value, int &rank)
+{
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(char(value));
+    for (int end = count; end > 0; end -= 16) {
+        const int start = end - 16;
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + start)), wanted)));
+        if (start < 0)
+            mask &= ~((1u << -start) - 1);
+        const int found = bitCount16(mask);
+        if (rank < found) {
+            for (int k = 0; k < rank; ++k)
+                mask &= ~(0x80000000u >> __builtin_clz(mask));
+            return start + 31 - __builtin_clz(mask);
+        }
+        rank -= found;
+    }
+    return -1;
+#else
+    for (int i = count - 1; i >= 0; --i) {
+        if (p[i] == value && rank-- == 0)
+            return i;
+    }
+    return -1;
+#endif
+}
+
+// One band with column histograms of type T (wide enough for the rows of a window). Per output row the
+// kernel's coarse histogram (16 segments of 16 lightness values) slides along the row; the fine counts of a
+// segment are brought up to date only when the median falls into it.
+template <typename T> void medianBand(const QImage &source, QImage *target, const RowBand &band, int r)
+{
+    const int w = source.width();
+    const int h = source.height();
+    // Column-major ring of lightness rows: the window's rows plus the one leaving it.
+    const int liveRows = qMin(2 * r + 2, h);
+    int ringRows = 1;
+    while (ringRows < liveRows)
+        ringRows <<= 1;
+    const int mask = ringRows - 1;
+    // 16 spare bytes on both sides for the vector reads of findNth.
+    std::vector<uchar> ring(size_t(w) * size_t(ringRows) + 32);
+    uchar *const ringBase = ring.data() + 16;
+    std::vector<T> fine(size_t(w) * bins);
+    std::vector<quint32> coarse(size_t(w) * segments);
+    std::vector<uchar> lightnessRow(static_cast<size_t>(w));
+    std::vector<int> columns(static_cast<size_t>(w));
+    std::vector<int> rows(static_cast<size_t>(w));
+    LightnessReader reader(source);
+    ChosenPixelWriter writer(source, target);
+
+    auto addRow = [&](int y) {
+        reader.read(y, lightnessRow.data());
+        for (int x = 0; x < w; ++x) {
+            const int l = lightnessRow[size_t(x)];
+            ringBase[size_t(x) * size_t(ringRows) + size_t(y & mask)] = uchar(l);
+            ++fine[size_t(x) * bins + size_t(l)];
+            ++coarse[size_t(x) * segments + size_t(l / segmentBins)];
+        }
+    };
+    auto removeRow = [&](int y) {
+        for (int x = 0; x < w; ++x) {
+            const int l = ringBase[size_t(x) * size_t(ringRows) + size_t(y & mask)];
+            --fine[size_t(x) * bins + size_t(l)];
+            --coarse[size_t(x) * segments + size_t(l / segmentBins)];
+        }
+    };
+    auto addSegment = [&](quint32 *kernel, int column, int segment) {
+        const T *counts = fine.data() + size_t(column) * bins + size_t(segment) * segmentBins;
+        for (int j = 0; j < segmentBins; ++j)
+            kernel[j] += counts[j];
+    };
+    auto subtractSegment = [&](quint32 *kernel, int column, int segment) {
+        const T *counts = fine.data() + size_t(column) * bins + size_t(segment) * segmentBins;
+        for (int j = 0; j < segmentBins; ++j)
+            kernel[j] -= counts[j];
+    };
+
+    for (int y = qMax(0, band.first - r); y <= qMin(h - 1, band.first + r); ++y)
+        addRow(y);
+
+    quint32 kernelCoarse[segments];
+    quint32 kernelFine[bins];
+    int validAt[segments];
+    for (int y = band.first; y < band.end; ++y) {
+        if (y > band.first) {
+            if (y - r - 1 >= 0)
+                removeRow(y - r - 1);
+            if (y + r < h)
+                addRow(y + r);
+        }
+        const int y0 = qMax(0, y - r);
+        const int windowRows = qMin(h - 1, y + r) - y0 + 1;
+        std::memset(kernelCoarse, 0, sizeof(kernelCoarse));
+        for (int c = 0; c <= qMin(r, w - 1); ++c)
+            for (int s = 0; s < segments; ++s)
+                kernelCoarse[s] += coarse[size_t(c) * segments + size_t(s)];
+        for (int &at : validAt)
+            at = INT_MIN;
+
+        for (int x = 0; x < w; ++x) {
+            if (x > 0) {
+                if (x + r < w)
+                    for (int s = 0; s < segments; ++s)
+                        kernelCoarse[s] += coarse[size_t(x + r) * segments + size_t(s)];
+                if (x - r - 1 >= 0)
+                    for (int s = 0; s < segments; ++s)
+                        kernelCoarse[s] -= coarse[size_t(x - r - 1) * segments + size_t(s)];
+            }
+            const int x0 = qMax(0, x - r);
+            const int windowColumns = qMin(w - 1, x + r) - x0 + 1;
+            const quint32 wanted = quint32((qint64(windowRows) * windowColumns) / 2);
+
+            quint32 below = 0;
+            int s = 0;
+            while (below + kernelCoarse[s] <= wanted)
+                below += kernelCoarse[s++];
+
+            quint32 *segmentCounts = kernelFine + s * segmentBins;
+            if (validAt[s] == INT_MIN || qint64(x - validAt[s]) * 2 > windowColumns) {
+                std::memset(segmentCounts, 0, sizeof(quint32) * segmentBins);
+                for (int c = x0; c < x0 + windowColumns; ++c)
+                    addSegment(segmentCounts, c, s);
+            } else {
+                for (int step = validAt[s] + 1; step <= x; ++step) {
+                    if (step + r < w)
+                        addSegment(segmentCounts, step + r, s);
+                    if (step - r - 1 >= 0)
+                        subtractSegment(segmentCounts, step - r - 1, s);
+                }
+            }
+            validAt[s] = x;
+
+            int j = 0;
+            while (below + segmentCounts[j] <= wanted)
+                below += segmentCounts[j++];
+            const int l = s * segmentBins + j;
+
+            // Rank among the pixels of this lightness, counted column by column, then down the column; each
+            // count starts from the nearer end.
+            const quint32 total = segmentCounts[j];
+            quint32 rank = wanted - below;
+            int c;
+            quint32 inColumn;
+            if (rank * 2 < total) {
+                for (c = x0;; ++c) {
+                    inColumn = fine[size_t(c) * bins + size_t(l)];
+                    if (rank < inColumn)
+                        break;
+                    rank -= inColumn;
+                }
+            } else {
+                rank = total - 1 - rank;
+                for (c = x0 + windowColumns - 1;; --c) {
+                    inColumn = fine[size_t(c) * bins + size_t(l)];
+                    if (rank < inColumn)
+                        break;
+                    rank -= inColumn;
+                }
+                rank = inColumn - 1 - rank;
+            }
+            // The window's rows of the column lie in the ring from slot y0 & mask, wrapping once at most.
+            const uchar *column = ringBase + size_t(c) * size_t(ringRows);
+            const int start = y0 & mask;
+            const int firstPart = qMin(windowRows, ringRows - start);
+            const int secondPart = windowRows - firstPart;
+            int row;
+            if (rank * 2 < inColumn) {
+                int left = int(rank);
+                int at = findNth(column + start, firstPart, uchar(l), left);
+                row = at >= 0 ? y0 + at : y0 + firstPart + findNth(column, secondPart, uchar(l), left);
+            } else {
+                int left = int(inColumn - 1 - rank);
+                int at = findNthFromEnd(column, secondPart, uchar(l), left);
+                row = at >= 0 ? y0 + firstPart + at : y0 + findNthFromEnd(column + start, firstPart, uchar(l), left);
+            }
+            columns[size_t(x)] = c;
+            rows[size_t(x)] = row;
+        }
+        writer.write(y, columns.data(), rows.data(), w);
+    }
+}
+
+// Counts the bytes equal to value among p[0] to p[count - 1]; reads up to 15 bytes past the end.
+inline int countEqual(const uchar *p, int count, uchar value)
+{
+    int found = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(char(value));
+    for (int i = 0; i < count; i += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), wanted)));
+        if (count - i < 16)
+            mask &= (1u << (count - i)) - 1;
+        found += bitCount16(mask);
+    }
+#else
+    for (int i = 0; i < count; ++i)
+        found += p[i] == value;
+#endif
+    return found;
+}
+
+// Small radii: one 256-bin histogram of the window, updated by the pixels of the column entering and the
+// column leaving it, with the median bin and the count below it followed as they move. Column counts for
+// equal lightness come from the ring itself, a few vector compares per column at these sizes.
+void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, int r)
+{
+    const int w = source.width();
+    const int h = source.height();
+    const int liveRows = qMin(2 * r + 2, h);
+    int ringRows = 1;
+    while (ringRows < liveRows)
+        ringRows <<= 1;
+    const int mask = ringRows - 1;
+    std::vector<uchar> ring(size_t(w) * size_t(ringRows) + 32);
+    uchar *const ringBase = ring.data() + 16;
+    std::vector<uchar> lightnessRow(static_cast<size_t>(w));
+    std::vector<int> columns(static_cast<size_t>(w));
+    std::vector<int> rows(static_cast<size_t>(w));
+    LightnessReader reader(source);
+    ChosenPixelWriter writer(source, target);
+
+    auto addRow = [&](int y) {
+        reader.read(y, lightnessRow.data());
+        for (int x = 0; x < w; ++x)
+            ringBase[size_t(x) * size_t(ringRows) + size_t(y & mask)] = lightnessRow[size_t(x)];
+    };
+    for (int y = qMax(0, band.first - r); y <= qMin(h - 1, band.first + r); ++y)
+        addRow(y);
+
+    quint32 histogram[bins];
+    for (int y = band.first; y < band.end; ++y) {
+        if (y > band.first && y + r < h)
+            addRow(y + r);
+        const int y0 = qMax(0, y - r);
+        const int windowRows = qMin(h - 1, y + r) - y0 + 1;
+        const int start = y0 & mask;
+        const int firstPart = qMin(windowRows, ringRows - start);
+        const int secondPart = windowRows - firstPart;
+        // The ring slots of the window's rows, for rings of at most 16 rows.
+        [[maybe_unused]] unsigned windowSlots = 0;
+        for (int row = y0; row < y0 + windowRows; ++row)
+            windowSlots |= 1u << (row & mask & 15);
+
+        int median = 0;
+        quint32 below = 0; // pixels of the window darker than median
+        auto update = [&](int c, int delta) {
+            const uchar *column = ringBase + size_t(c) * size_t(ringRows);
+            for (int i = 0; i < firstPart; ++i) {
+                const int l = column[start + i];
+                histogram[l] += quint32(delta);
+                below += l < median ? quint32(delta) : 0u;
+            }
+            for (int i = 0; i < secondPart; ++i) {
+                const int l = column[i];
+                histogram[l] += quint32(delta);
+                below += l < median ? quint32(delta) : 0u;
+            }
+        };
+        std::memset(histogram, 0, sizeof(histogram));
+        for (int c = 0; c <= qMin(r, w - 1); ++c)
+            update(c, 1);
+
+        for (int x = 0; x < w; ++x) {
+            if (x > 0) {
+                if (x + r < w)
+                    update(x + r, 1);
+                if (x - r - 1 >= 0)
+                    update(x - r - 1, -1);
+            }
+            const int x0 = qMax(0, x - r);
+            const int windowColumns = qMin(w - 1, x + r) - x0 + 1;
+            const quint32 wanted = quint32((qint64(windowRows) * windowColumns) / 2);
+            while (below > wanted)
+                below -= histogram[--median];
+            while (below + histogram[median] <= wanted)
+                below += histogram[median++];
+
+            const uchar l = uchar(median);
+            const quint32 total = histogram[median];
+            quint32 rank = wanted - below;
+            int c;
+            quint32 inColumn;
+            auto countIn = [&](int column) {
+                const uchar *p = ringBase + size_t(column) * size_t(ringRows);
+#ifdef __SSE2__
+                if (ringRows <= 16) {
+                    const unsigned mask = unsigned(_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), _mm_set1_epi8(char(l)))));
+                    return quint32(bitCount16(mask & windowSlots));
+                }
+#endif
+                return quint32(countEqual(p + start, firstPart, l) + countEqual(p, secondPart, l));
+            };
+            if (rank * 2 < total) {
+                for (c = x0;; ++c) {
+                    inColumn = countIn(c);
+                    if (rank < inColumn)
+                        break;
+                    rank -= inColumn;
+                }
+            } else {
+                rank = total - 1 - rank;
+                for (c = x0 + windowColumns - 1;; --c) {
+                    inColumn = countIn(c);
+                    if (rank < inColumn)
+                        break;
+                    rank -= inColumn;
+                }
+                rank = inColumn - 1 - rank;
+            }
+            const uchar *column = ringBase + size_t(c) * size_t(ringRows);
+            int left = int(rank);
+            const int at = findNth(column + start, firstPart, l, left);
+            columns[size_t(x)] = c;
+            rows[size_t(x)] = at >= 0 ? y0 + at : y0 + firstPart + findNth(column, secondPart, l, left);
+        }
+        writer.write(y, columns.data(), rows.data(), w);
+    }
+}
+
+// Radius 1 inside the image: every pixel gets a key ordered as the choice orders pixels (lightness, then
+// column, then row) and each column's three keys are sorted once; the median of the nine is then the middle
+// one of the largest of the three smallest, the middle of the middles and the smallest of the largest. The
+// first and last rows, with their smaller windows, go through smallWindowBand.
+void radiusOneBand(const QImage &source, QImage *target, const RowBand &band)
+{
+    const int w = source.width();
+    const int h = source.height();
+    if (w < 3 || h < 3 || w >= (1 << 21)) {
+        smallWindowBand(source, target, band, 1);
+        return;
+    }
+    // Keys: lightness in bits 23 to 30, column in bits 2 to 22, row within the window in bits 0 and 1.
+    auto keyOf = [](int l, int x, int row) { return (quint32(l) << 23) | (quint32(x) << 2) | quint32(row); };
+    std::vector<uchar> lightness[3];
+    for (std::vector<uchar> &row : lightness)
+        row.resize(size_t(w));
+    std::vector<quint32> low(static_cast<size_t>(w)), middle(static_cast<size_t>(w)), high(static_cast<size_t>(w));
+    std::vector<int> columns(static_cast<size_t>(w));
+    std::vector<int> rows(static_cast<size_t>(w));
+    LightnessReader reader(source);
+    ChosenPixelWriter writer(source, target);
+    int readUpTo = -1; // rows read so far, each into lightness[row % 3]
+    auto sort3 = [](quint32 a, quint32 b, quint32 c, quint32 &lo, quint32 &mid, quint32 &hi) {
+        const quint32 ab0 = qMin(a, b), ab1 = qMax(a, b);
+        lo = qMin(ab0, c);
+        const quint32 rest = qMax(ab0, c);
+        mid = qMin(ab1, rest);
+        hi = qMax(ab1, rest);
+    };
+    for (int y = band.first; y < band.end; ++y) {
+        if (y == 0 || y == h - 1) {
+            smallWindowBand(source, target, RowBand { y, y + 1 }, 1);
+            continue;
+        }
+        for (int row = qMax(y - 1, readUpTo + 1); row <= y + 1; ++row)
+            reader.read(row, lightness[row % 3].data());
+        readUpTo = y + 1;
+        const uchar *above = lightness[(y - 1) % 3].data();
+        const uchar *here = lightness[y % 3].data();
+        const uchar *below = lightness[(y + 1) % 3].data();
+        for (int x = 0; x < w; ++x)
+            sort3(keyOf(above[x], x, 0), keyOf(here[x], x, 1), keyOf(below[x], x, 2), low[size_t(x)], middle[size_t(x)],
+                high[size_t(x)]);
+        auto edge = [&](int x, int firstColumn) {
+            // Two sorted columns, six keys: index 3 of their merge.
+            quint32 keys[6] = { low[size_t(firstColumn)], middle[size_t(firstColumn)], high[size_t(firstColumn)],
+                low[size_t(firstColumn + 1)], middle[size_t(firstColumn + 1)], high[size_t(firstColumn + 1)] };
+            std::nth_element(keys, keys + 3, keys + 6);
+            columns[size_t(x)] = int((keys[3] >> 2) & 0x1fffff);
+            rows[size_t(x)] = y - 1 + int(keys[3] & 3);
+        };
+        edge(0, 0);
+        edge(w - 1, w - 2);
+        for (int x = 1; x < w - 1; ++x) {
+            const quint32 lows = qMax(low[size_t(x - 1)], qMax(low[size_t(x)], low[size_t(x + 1)]));
+            const quint32 highs = qMin(high[size_t(x - 1)], qMin(high[size_t(x)], high[size_t(x + 1)]));
+            quint32 mlo, mmid, mhi, med, unused1, unused2;
+            sort3(middle[size_t(x - 1)], middle[size_t(x)], middle[size_t(x + 1)], mlo, mmid, mhi);
+            sort3(lows, mmid, highs, unused1, med, unused2);
+            columns[size_t(x)] = int((med >> 2) & 0x1fffff);
+            rows[size_t(x)] = y - 1 + int(med & 3);
+        }
+        writer.write(y, columns.data(), rows.data(), w);
+    }
+}
+
+}
+
+NoiseReduction::NoiseReduction(int radius)
+    : m_radius(qMax(0, radius))
+{
+}
+
+int NoiseReduction::lightness(QRgba64 c)
+{
+    const int r = c.red(), g = c.green(), b = c.blue();
+    return lightnessTables().fromSixteen[lightness16(qMax(r, qMax(g, b)), qMin(r, qMin(g, b)))];
+}
+
+void NoiseReduction::process(const QImage &source, QImage *target, const RowBand &band) const
+{
+    if (band.isEmpty() || source.width() <= 0)
+        return;
+    // Windows never reach past the image, so a larger radius chooses as this one does.
+    const int r = qMin(m_radius, qMax(source.width(), source.height()));
+    const int columnCount = qMin(2 * r + 1, source.height());
+    if (r == 1)
+        radiusOneBand(source, target, band);
+    else if (r <= smallRadius)
+        smallWindowBand(source, target, band, r);
+    else if (columnCount <= 255)
+        medianBand<quint8>(source, target, band, r);
+    else if (columnCount <= 65535)
+        medianBand<quint16>(source, target, band, r);
+    else
+        medianBand<quint32>(source, target, band, r);
+}
+
+void NoiseReduction::run(const QImage &source, QImage *target, int bandCount) const
+{
+    Q_ASSERT(target->size() == source.size());
+    lightnessTables(); // built once, before the bands share it
+    PixelRows::prepareTarget(target);
+    RowBands::run(
+        source.height(), [&](const RowBand &band) { process(source, target, band); }, bandCount);
+}
+
+QImage NoiseReduction::apply(const QImage &source) const
+{
+    QImage target(source.size(), PixelRows::resultFormat(source));
+    run(source, &target);
+    return target;
+}

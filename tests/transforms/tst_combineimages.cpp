@@ -1,0 +1,113 @@
+#include "CombineImages.h"
+#include "ImageCompare.h"
+#include "ReferenceTransforms.h"
+#include "TestImages.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QImage::Format)
+
+class TestCombineImages : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Painting in row bands gives the pixels of one painter over the whole image, for the applied result
+    // (transparent ARGB32 start) and the preview (a copy of the current image), whatever the formats, sizes
+    // and band counts.
+    void bandsMatchOnePainter_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        for (QImage::Format format : TestImages::allFormats())
+            QTest::newRow(qPrintable(TestImages::formatTag(format))) << format;
+    }
+    void bandsMatchOnePainter()
+    {
+        QFETCH(QImage::Format, format);
+        const QImage first = TestImages::random(QSize(37, 23), format, 1);
+        const QImage seconds[] = { TestImages::random(QSize(37, 23), QImage::Format_ARGB32, 2),
+            TestImages::random(QSize(20, 9), QImage::Format_RGB32, 3),
+            TestImages::random(QSize(50, 40), QImage::Format_ARGB32_Premultiplied, 4),
+            TestImages::random(QSize(60, 5), format, 5), QImage() };
+        for (const QImage &second : seconds) {
+            for (double opacity : { 0.0, 0.3, 0.5, 1.0 }) {
+                QCOMPARE_IMAGE_BITS(CombineImages::combine(first, second, opacity),
+                    ReferenceTransforms::combine(first, second, opacity));
+                QImage start = first.format() == QImage::Format_Mono || first.format() == QImage::Format_MonoLSB
+                        || first.format() == QImage::Format_Indexed8
+                    ? first.convertToFormat(first.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+                    : first.copy();
+                ReferenceTransforms::combinePaint(first, second, opacity, &start);
+                QCOMPARE_IMAGE_BITS(CombineImages::preview(first, second, opacity), start);
+                for (int bands : { 3, 40 }) {
+                    QImage target(first.size(), QImage::Format_ARGB32);
+                    target.fill(Qt::transparent);
+                    CombineImages::paintBands(first, second, opacity, &target, bands);
+                    QCOMPARE_IMAGE_BITS(target, ReferenceTransforms::combine(first, second, opacity));
+                }
+            }
+        }
+    }
+
+    // One-pixel-wide images: a band of one row would be a one-pixel source, which QPainter fills as a solid
+    // colour with other rounding than an image.
+    void narrowImages_data()
+    {
+        QTest::addColumn<QSize>("firstSize");
+        QTest::addColumn<QSize>("secondSize");
+        QTest::newRow("1x9 under 1x5") << QSize(1, 9) << QSize(1, 5);
+        QTest::newRow("4x9 under 1x9") << QSize(4, 9) << QSize(1, 9);
+        QTest::newRow("1x9 under 3x2") << QSize(1, 9) << QSize(3, 2);
+    }
+    void narrowImages()
+    {
+        QFETCH(QSize, firstSize);
+        QFETCH(QSize, secondSize);
+        const QImage first = TestImages::random(firstSize, QImage::Format_ARGB32, 12);
+        const QImage second = TestImages::random(secondSize, QImage::Format_ARGB32, 13);
+        QImage target(first.size(), QImage::Format_ARGB32);
+        target.fill(Qt::transparent);
+        CombineImages::paintBands(first, second, 0.3, &target, 9);
+        QCOMPARE_IMAGE_BITS(target, ReferenceTransforms::combine(first, second, 0.3));
+    }
+
+    // Opacity 1 keeps the current image, 0 shows the second where it covers; a smaller second image changes
+    // only its own top-left region, a larger one is cut off; white over black at 0.5 is a half grey.
+    void opacityAndCoverage()
+    {
+        QImage black(40, 30, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QImage white(25, 50, QImage::Format_ARGB32);
+        white.fill(Qt::white);
+        const QImage kept = CombineImages::combine(black, white, 1.0);
+        const QImage replaced = CombineImages::combine(black, white, 0.0);
+        const QImage half = CombineImages::combine(white.copy(0, 0, 40, 30), black, 0.5);
+        QCOMPARE(kept.size(), black.size());
+        QCOMPARE(replaced.format(), QImage::Format_ARGB32);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const bool covered = x < 25;
+                QCOMPARE(kept.pixel(x, y), qRgb(0, 0, 0));
+                QCOMPARE(replaced.pixel(x, y), covered ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+            }
+        }
+        // copy(0, 0, 40, 30) of a 25-wide image leaves columns 25 and on transparent.
+        const QRgb grey = half.pixel(10, 10);
+        QVERIFY(qRed(grey) == 127 || qRed(grey) == 128);
+        QCOMPARE(qGreen(grey), qRed(grey));
+        QCOMPARE(qBlue(grey), qRed(grey));
+        QCOMPARE(qAlpha(grey), 255);
+    }
+
+    // An unreadable second file gives an empty image: the result is the current image in 32-bit ARGB.
+    void unreadableSecondImage()
+    {
+        const QImage first = TestImages::random(QSize(9, 7), QImage::Format_RGB888, 8);
+        const QImage unreadable(QStringLiteral("/nonexistent/second.png"));
+        QVERIFY(unreadable.isNull());
+        QCOMPARE_IMAGES(CombineImages::combine(first, unreadable, 0.5), first.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE_IMAGES(CombineImages::preview(first, unreadable, 0.5), first);
+    }
+};
+
+QTEST_MAIN(TestCombineImages)
+#include "tst_combineimages.moc"

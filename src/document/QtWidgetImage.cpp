@@ -1,5 +1,6 @@
 #include "QtWidgetImage.h"
 
+#include "ImageFile.h"
 #include "QtApplication.h"
 #include "QtImageList.h"
 #include "QtMdiWindow.h"
@@ -14,11 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtMath>
@@ -77,22 +76,8 @@ bool QtWidgetImage::save()
         m_saveError = tr("There is no image to save.");
         return false;
     }
-    const QString suffix = QFileInfo(m_fileName).suffix().toLower();
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_saveError = file.errorString();
+    if (!ImageFile::write(*image, m_fileName, &m_saveError))
         return false;
-    }
-    QImageWriter writer(&file, suffix.toLatin1());
-    if (!writer.write(*image)) {
-        m_saveError = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        m_saveError = file.errorString();
-        return false;
-    }
     m_imageList->reset(*image);
     updateUndoRedo();
     return true;

@@ -134,11 +134,20 @@ void MainWindow::openMimeData(const QMimeData *mimeData)
         QImage image = data.value<QImage>();
         if (image.isNull() && data.canConvert<QImage>())
             image = qvariant_cast<QImage>(data);
+        if (image.isNull())
+            showMessage(tr("The image could not be taken: it cannot be read or there is not enough memory."));
         openImage(QtImage(image));
     } else if (mimeData->hasUrls()) {
         for (const QUrl &url : mimeData->urls())
             openFile(url.toLocalFile());
     }
+}
+
+void MainWindow::showMessage(const QString &message)
+{
+    // Long enough to be read after a stroke or a save; the next message replaces it.
+    constexpr int shownMs = 15000;
+    m_statusBar->showMessage(message, shownMs);
 }
 
 QtMdiArea *MainWindow::mdiArea() const { return m_mdiArea; }
@@ -575,8 +584,12 @@ void MainWindow::newImage()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QtImage image(dialog.size(), QImage::Format_ARGB32);
-    if (image.isNull())
+    if (image.isNull()) {
+        showMessage(tr("Not enough memory for a new image of %1 x %2 pixels.")
+                        .arg(dialog.size().width())
+                        .arg(dialog.size().height()));
         return;
+    }
     image.fill(Qt::transparent);
     openImage(image);
 }

@@ -33,6 +33,8 @@ public:
     /// Opens what a drop or the clipboard carries: an image as an untitled document, else each local file.
     void openMimeData(const QMimeData *mimeData);
     void updateActions();
+    /// Tells the user something in the status bar, for a while, without interrupting the work.
+    void showMessage(const QString &message);
     void enableDocumentActions(bool enabled);
     void readSettings();
     void writeSettings();

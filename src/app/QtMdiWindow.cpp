@@ -20,6 +20,8 @@ QtMdiWindow::QtMdiWindow(MainWindow *mainWindow)
     setObjectName(QStringLiteral("QtMdiWindow"));
     auto *scrollArea = new QtScrollArea(this);
     m_canvas = new QtWidgetImage(scrollArea, m_statusBar, this);
+    // Before the document loads, so that a file that cannot be read is reported too.
+    connect(m_canvas, &QtWidgetImage::messageReported, mainWindow, &MainWindow::showMessage);
 }
 
 QtMdiWindow::QtMdiWindow(const QString &fileName, MainWindow *mainWindow)

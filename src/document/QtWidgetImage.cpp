@@ -54,7 +54,11 @@ bool QtWidgetImage::loadFile(const QString &fileName)
     if (!QFile::exists(fileName))
         return hasImage();
     m_fileName = fileName;
-    m_imageList->reset(QtImage(fileName));
+    QString error;
+    m_imageList->reset(ImageFile::read(fileName, &error));
+    // The document still opens, empty, so the user can see which file it was.
+    if (currentImage()->isNull())
+        emit messageReported(tr("\"%1\" could not be read: %2").arg(fileName, error));
     zoomReset();
     return hasImage();
 }
@@ -78,8 +82,14 @@ bool QtWidgetImage::save()
     }
     if (!ImageFile::write(*image, m_fileName, &m_saveError))
         return false;
+    // Saving by suffix stays as it is, but losing transparency is worth a word.
+    const bool lostAlpha = !ImageFile::keepsAlpha(m_fileName) && ImageFile::hasTransparentPixels(*image);
     m_imageList->reset(*image);
     updateUndoRedo();
+    if (lostAlpha) {
+        emit messageReported(tr("\"%1\" was saved without transparency: %2 files cannot hold it.")
+                                 .arg(m_fileName, QFileInfo(m_fileName).suffix().toUpper()));
+    }
     return true;
 }
 
@@ -96,8 +106,12 @@ bool QtWidgetImage::saveAs(const QString &fileName)
 
 QString QtWidgetImage::saveErrorString() const { return m_saveError; }
 
-void QtWidgetImage::pushImage(const QImage &image)
+bool QtWidgetImage::pushImage(const QImage &image)
 {
+    if (image.isNull()) {
+        emit messageReported(tr("Not enough memory: the change was not recorded."));
+        return false;
+    }
     if (m_imageList->index() + 1 < m_imageList->count())
         m_imageList->truncate(m_imageList->index() + 1);
     const QSize before = m_imageList->current() ? m_imageList->current()->size() : QSize();
@@ -105,6 +119,7 @@ void QtWidgetImage::pushImage(const QImage &image)
     if (m_imageList->current()->size() != before)
         zoomBy(1.0);
     updateUndoRedo();
+    return true;
 }
 
 void QtWidgetImage::undo()

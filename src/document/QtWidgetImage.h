@@ -31,8 +31,10 @@ public:
     bool save();
     bool saveAs(const QString &fileName);
     QString saveErrorString() const;
-    /// The one entry point through which edits reach the document: records one undo step.
-    void pushImage(const QImage &image);
+    /// The one entry point through which edits reach the document: records one undo step. A null image (a
+    /// copy that could not be allocated) is refused: nothing is recorded, the document stays as it was, the
+    /// user is told (messageReported) and the result is false.
+    bool pushImage(const QImage &image);
     void undo();
     void redo();
     void setUndoRedoActions(QAction *undoAction, QAction *redoAction);
@@ -72,6 +74,9 @@ public:
 
 signals:
     void zoomChanged(double _rZoom);
+    /// A message for the user about this document: a change that could not be recorded, a file that could
+    /// not be read, what a save left out. The document window hands it to the main window's status bar.
+    void messageReported(QString _sMessage);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

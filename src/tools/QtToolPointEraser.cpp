@@ -24,9 +24,14 @@ void QtToolPointEraser::mousePressEvent(QMouseEvent *event)
     // The stroke edits this new state in place, so the whole stroke is one undo step.
     // Mono and indexed pixels cannot become transparent: such an image is erased in ARGB32.
     const QtImage *current = canvas()->currentImage();
-    canvas()->pushImage(ComposeLayer::paintableFormat(*current) == current->format()
-            ? QImage(*current)
-            : current->convertToFormat(QImage::Format_ARGB32));
+    const QImage state = ComposeLayer::paintableFormat(*current) == current->format()
+        ? current->copy()
+        : current->convertToFormat(QImage::Format_ARGB32);
+    // Without memory for the state nothing is recorded and the stroke erases nothing.
+    if (!canvas()->pushImage(state)) {
+        m_drawing = false;
+        return;
+    }
     m_target = canvas()->currentImage();
 }
 

@@ -1,3 +1,4 @@
+#include "AddressSpaceLimit.h"
 #include "ByteSize.h"
 #include "MainWindow.h"
 #include "QtApplication.h"
@@ -32,6 +33,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -256,6 +258,9 @@ void TestMainWindow::initTestCase()
     truncated.write(png.left(png.size() / 2));
     truncated.close();
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    QFile text(m_dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("a shopping list\n");
 }
 
 void TestMainWindow::init()
@@ -430,6 +435,7 @@ void TestMainWindow::openUnusualNames_data()
     // Existing files that do not decode still open, as an empty document.
     QTest::newRow("zero bytes") << QStringLiteral("empty.png") << true;
     QTest::newRow("truncated png") << QStringLiteral("truncated.png") << true;
+    QTest::newRow("text file") << QStringLiteral("notes.txt") << true;
 }
 
 void TestMainWindow::openUnusualNames()
@@ -444,6 +450,9 @@ void TestMainWindow::openUnusualNames()
     QCOMPARE(documentNames(), opens ? QStringList { fileName } : QStringList());
     QCOMPARE(m_window->recentFiles(), opens ? QStringList { fileName } : QStringList());
     QCOMPARE(action(QStringLiteral("actionSave"))->isEnabled(), opens);
+    // Only a file that opened empty has something to say, in the status bar and not in a box.
+    const QString message = m_window->statusBarWidget()->currentMessage();
+    QCOMPARE(message.startsWith(QStringLiteral("\"%1\" could not be read: ").arg(fileName)), opens);
     if (opens) {
         // The file is there and untouched, so the window closes without a question.
         QPointer<QtMdiWindow> window = m_window->activeWindow();
@@ -516,10 +525,37 @@ void TestMainWindow::newImageFromDialog()
     QVERIFY(!m_window->activeWindow()->isWindowModified());
     QVERIFY(m_window->recentFiles().isEmpty());
 
-    ModalAnswers cancel { rejectDialog("QtDialogNew") };
-    action(QStringLiteral("actionNew"))->trigger();
-    QVERIFY(cancel.allUsed());
+    {
+        ModalAnswers cancel { rejectDialog("QtDialogNew") };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(cancel.allUsed());
+        QCOMPARE(documents().size(), 1);
+    }
+
+    // Without memory for the pixels nothing opens, and the status bar says so.
+    {
+        // From the moment the dialog is answered: the dialog itself needs its memory.
+        std::optional<AddressSpaceLimit> limit;
+        ModalAnswers answers { [&limit](QWidget *modal) {
+            auto *dialog = qobject_cast<QtDialogNew *>(modal);
+            if (!dialog)
+                return false;
+            const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+            boxes.at(0)->setValue(8000);
+            boxes.at(1)->setValue(8000);
+            limit.emplace(64u << 20);
+            dialog->accept();
+            return true;
+        } };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(limit && limit->isActive());
+        limit.reset();
+        QVERIFY(answers.allUsed());
+        QCOMPARE(answers.unexpected, QStringList());
+    }
     QCOMPARE(documents().size(), 1);
+    QCOMPARE(m_window->statusBarWidget()->currentMessage(),
+        QStringLiteral("Not enough memory for a new image of 8000 x 8000 pixels."));
 }
 
 // ---------------------------------------------------------------- actions

@@ -1,5 +1,6 @@
 #include "FilePermissionsEnforced.h"
 #include "FileSizeLimit.h"
+#include "ImageFile.h"
 #include "QtApplication.h"
 #include "QtImageList.h"
 #include "QtWidgetImage.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -143,6 +145,83 @@ private slots:
         QVERIFY(undo.isEnabled());
         QVERIFY(canvas.fileName() != target);
         QVERIFY2(canvas.saveErrorString().contains(reason, Qt::CaseInsensitive), qPrintable(canvas.saveErrorString()));
+    }
+
+    void keepsAlpha_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("png") << QStringLiteral("a.png") << true;
+        QTest::newRow("upper-case PNG") << QStringLiteral("a.PNG") << true;
+        QTest::newRow("jpg") << QStringLiteral("a.jpg") << false;
+        QTest::newRow("jpeg") << QStringLiteral("a.jpeg") << false;
+        QTest::newRow("unknown suffix") << QStringLiteral("a.xyz") << false;
+        QTest::newRow("no suffix") << QStringLiteral("a") << false;
+    }
+    void keepsAlpha()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, keeps);
+        QCOMPARE(ImageFile::keepsAlpha(name), keeps);
+    }
+
+    void saveSaysWhenTransparencyIsLost_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("translucent to jpg") << QStringLiteral("t.jpg") << int(QImage::Format_ARGB32) << 100 << true;
+        QTest::newRow("RGBA64 to jpg") << QStringLiteral("t64.jpg") << int(QImage::Format_RGBA64) << 0 << true;
+        QTest::newRow("translucent to png") << QStringLiteral("t.png") << int(QImage::Format_ARGB32) << 100 << false;
+        QTest::newRow("opaque ARGB32 to jpg") << QStringLiteral("o.jpg") << int(QImage::Format_ARGB32) << 255 << false;
+        QTest::newRow("RGB32 to jpg") << QStringLiteral("r.jpg") << int(QImage::Format_RGB32) << 255 << false;
+    }
+    void saveSaysWhenTransparencyIsLost()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        QFETCH(int, alpha);
+        QFETCH(bool, warned);
+        QImage image(70, 130, QImage::Format_ARGB32);
+        image.fill(QColor(200, 40, 10));
+        // One pixel in the last band of rows is enough.
+        image.setPixelColor(3, 129, QColor(200, 40, 10, alpha));
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(image.convertToFormat(QImage::Format(format)));
+        QSignalSpy messages(&canvas, &QtWidgetImage::messageReported);
+        const QString target = m_dir.filePath(name);
+        QVERIFY(canvas.saveAs(target));
+        QVERIFY(QFileInfo(target).size() > 0);
+        QCOMPARE(messages.count(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY(messages.at(0).at(0).toString().contains(target));
+    }
+
+    void unreadableFileSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("not an image at all\n");
+        QTest::newRow("truncated png") << encoded(noise(64, 64), "png").left(300);
+    }
+    void unreadableFileSaysWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString fileName = m_dir.filePath(QStringLiteral("unreadable.png"));
+        QVERIFY(writeFile(fileName, bytes));
+        QString error;
+        QVERIFY(ImageFile::read(fileName, &error).isNull());
+        QVERIFY(!error.isEmpty());
+
+        // The document still opens, empty, and says why.
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QSignalSpy messages(&canvas, &QtWidgetImage::messageReported);
+        QVERIFY(canvas.loadFile(fileName));
+        QVERIFY(canvas.currentImage()->isNull());
+        QCOMPARE(messages.count(), 1);
+        const QString message = messages.at(0).at(0).toString();
+        QVERIFY2(message.contains(fileName) && message.contains(error), qPrintable(message));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "QtToolBar.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
+#include "TransparencyGrid.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -718,7 +719,8 @@ void MainWindow::readSettings()
         app->selectColor2 = settings.value(QStringLiteral("SelectColor2")).value<QColor>();
         app->transparentColor1 = settings.value(QStringLiteral("TransparentColor1")).value<QColor>();
         app->transparentColor2 = settings.value(QStringLiteral("TransparentColor2")).value<QColor>();
-        app->transparentDimension = settings.value(QStringLiteral("TransparentDimension")).toInt();
+        app->transparentDimension
+            = TransparencyGrid::clampedDimension(settings.value(QStringLiteral("TransparentDimension")).toInt());
     }
     for (const QString &file : settings.value(QStringLiteral("RecentList")).toStringList())
         addRecentFile(file);

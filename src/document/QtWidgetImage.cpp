@@ -291,7 +291,9 @@ void QtWidgetImage::ensureBackground()
         TransparencyGrid::cellSize(dimension, logicalDpiX()), TransparencyGrid::cellSize(dimension, logicalDpiY()));
     // One tile of two by two cells in the image's format is the whole background: painted as a texture
     // scaled like the image it gives the pixels of a full-size background without its memory or build time.
-    const QSize tileSize = cell * 2;
+    // Beyond the image the tile would only repeat unseen, so it never needs to be larger than the image.
+    const QSize tileSize(int(qMin<qint64>(2 * qint64(cell.width()), qMax(1, image->width()))),
+        int(qMin<qint64>(2 * qint64(cell.height()), qMax(1, image->height()))));
     if (m_background && m_background->size() == tileSize && m_backgroundFormat == image->format())
         return;
     m_background

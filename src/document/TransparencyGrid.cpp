@@ -1,13 +1,17 @@
 #include "TransparencyGrid.h"
 
 #include <cstring>
+#include <limits>
 
 namespace TransparencyGrid {
 
+int clampedDimension(int dimensionMm) { return qBound(minimumDimension, dimensionMm, maximumDimension); }
+
 int cellSize(int dimensionMm, int dpi)
 {
-    const int size = dimensionMm * 10 * dpi / 254;
-    return size <= 0 ? 1 : size;
+    // In 64 bits: a resolution reported by a device can be anything.
+    const qint64 size = qint64(clampedDimension(dimensionMm)) * 10 * qint64(dpi) / 254;
+    return size <= 0 ? 1 : int(qMin<qint64>(size, std::numeric_limits<int>::max()));
 }
 
 namespace {

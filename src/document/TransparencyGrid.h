@@ -8,7 +8,15 @@
 /// Cells are counted in image pixels; the top-left cell takes color2.
 namespace TransparencyGrid {
 
-/// Side of one cell in pixels for a dimension in millimetres at a resolution in dots per inch; at least 1.
+/// The cell sizes offered, in millimetres: 0 keeps one-pixel cells, 100 is the largest.
+constexpr int minimumDimension = 0;
+constexpr int maximumDimension = 100;
+
+/// A dimension brought into the offered range; a settings file may hold anything.
+int clampedDimension(int dimensionMm);
+
+/// Side of one cell in pixels for a dimension in millimetres (clamped to the offered range) at a resolution
+/// in dots per inch; at least 1.
 int cellSize(int dimensionMm, int dpi);
 
 /// A background of the size and pixel format of `like`, filled cell by cell.

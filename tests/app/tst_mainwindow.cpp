@@ -203,6 +203,8 @@ private slots:
     void clearRecentMenu();
     void settingsRoundTrip();
     void missingKeysReadAsEmpty();
+    void cellSizeFromSettingsIsClamped_data();
+    void cellSizeFromSettingsIsClamped();
     void savedGeometryIsRestored();
 
     void titleShowsModifiedMark();
@@ -874,6 +876,29 @@ void TestMainWindow::missingKeysReadAsEmpty()
     QCOMPARE(m_window->recentFiles(), QStringList { rgb });
     // No geometry to restore: the first-show size applies.
     QCOMPARE(m_window->size(), m_window->screen()->availableGeometry().size() * 3 / 4);
+}
+
+void TestMainWindow::cellSizeFromSettingsIsClamped_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("read");
+    QTest::newRow("in range") << QVariant(37) << 37;
+    QTest::newRow("5000 mm") << QVariant(5000) << 100;
+    QTest::newRow("near 2^31") << QVariant(2147483000) << 100;
+    QTest::newRow("negative") << QVariant(-4) << 0;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("wide")) << 0;
+}
+
+void TestMainWindow::cellSizeFromSettingsIsClamped()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, read);
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TransparentDimension"), stored);
+    }
+    QVERIFY(showWindow());
+    QCOMPARE(QtApplication::instance()->transparentDimension, read);
 }
 
 void TestMainWindow::savedGeometryIsRestored()

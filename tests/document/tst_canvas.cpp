@@ -236,6 +236,11 @@ private slots:
         QTest::newRow("10 mm at 96 dpi") << 10 << 96 << 37;
         QTest::newRow("1 mm at 10 dpi") << 1 << 10 << 1;
         QTest::newRow("negative") << -3 << 96 << 1;
+        QTest::newRow("100 mm, the largest") << 100 << 96 << 377;
+        QTest::newRow("5000 mm is 100 mm") << 5000 << 96 << 377;
+        QTest::newRow("largest int is 100 mm") << std::numeric_limits<int>::max() << 96 << 377;
+        QTest::newRow("smallest int is 0 mm") << std::numeric_limits<int>::min() << 96 << 1;
+        QTest::newRow("absurd resolution") << 100 << std::numeric_limits<int>::max() << std::numeric_limits<int>::max();
     }
     void cellSize()
     {
@@ -243,6 +248,23 @@ private slots:
         QFETCH(int, dpi);
         QFETCH(int, cell);
         QCOMPARE(TransparencyGrid::cellSize(dimension, dpi), cell);
+    }
+
+    // A settings file with an absurd cell size gives the largest cells, not a tile of gigabytes or an overflow.
+    void absurdDimensionIsClamped()
+    {
+        QtApplication *app = QtApplication::instance();
+        const int saved = app->transparentDimension;
+        app->transparentDimension = std::numeric_limits<int>::max();
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(800, 10, QImage::Format_ARGB32, Qt::transparent));
+        const QImage shown = canvas.grab().toImage();
+        app->transparentDimension = saved;
+        const int cell = TransparencyGrid::cellSize(100, canvas.logicalDpiX());
+        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::darkGray));
+        QCOMPARE(shown.pixelColor(cell - 1, 9), QColor(Qt::darkGray));
+        QCOMPARE(shown.pixelColor(cell, 0), QColor(Qt::gray));
+        QCOMPARE(shown.pixelColor(2 * cell, 0), QColor(Qt::darkGray));
     }
 
     void gridFillMatchesPerPixelRule_data()

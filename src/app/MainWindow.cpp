@@ -730,7 +730,7 @@ void MainWindow::writeSettings()
 {
     if (!m_menusBuilt)
         return;
-    QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+    QSettings settings(QtApplication::settingsWriteFileName(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("WindowGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("WindowState"), saveState(0));
     if (const QtApplication *app = QtApplication::instance()) {

@@ -1,5 +1,6 @@
 #include "AddressSpaceLimit.h"
 #include "ByteSize.h"
+#include "FilePermissionsEnforced.h"
 #include "MainWindow.h"
 #include "QtApplication.h"
 #include "QtDialogNew.h"
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -206,6 +208,7 @@ private slots:
     void cellSizeFromSettingsIsClamped_data();
     void cellSizeFromSettingsIsClamped();
     void savedGeometryIsRestored();
+    void readOnlySettingsAreRead();
 
     void titleShowsModifiedMark();
     void statusBarFollowsDocument();
@@ -929,6 +932,41 @@ void TestMainWindow::savedGeometryIsRestored()
     QCOMPARE(m_window->geometry(), preset);
 }
 
+// A settings file that cannot be written is still read; what changes goes to the user's folder.
+void TestMainWindow::readOnlySettingsAreRead()
+{
+    const QString beside = QtApplication::settingsFileName();
+    const QString rgb = m_dir.filePath(QStringLiteral("rgb.png"));
+    {
+        QSettings settings(beside, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TransparentDimension"), 9);
+        settings.setValue(QStringLiteral("SelectColor1"), QColor(1, 2, 3));
+    }
+    const QByteArray before = readAll(beside);
+    QVERIFY(QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QString written;
+    {
+        FilePermissionsEnforced enforced;
+        QVERIFY(enforced.isActive());
+        written = QtApplication::settingsWriteFileName();
+        QVERIFY(written != beside);
+        QFile::remove(written);
+        QVERIFY(showWindow());
+        QCOMPARE(QtApplication::instance()->transparentDimension, 9);
+        QCOMPARE(QtApplication::instance()->selectColor1, QColor(1, 2, 3));
+        m_window->openFile(rgb);
+        m_window.reset();
+    }
+    QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(readAll(beside), before);
+    {
+        QSettings settings(written, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("TransparentDimension")).toInt(), 9);
+        QCOMPARE(settings.value(QStringLiteral("RecentList")).toStringList(), QStringList { rgb });
+    }
+    QFile::remove(written);
+}
+
 // ---------------------------------------------------------------- document windows
 
 void TestMainWindow::titleShowsModifiedMark()
@@ -1401,6 +1439,8 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QtApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // The user's configuration folder is a test one.
+    QStandardPaths::setTestModeEnabled(true);
     // Closing the main window in a test must not end the application.
     app.setQuitOnLastWindowClosed(false);
     TestMainWindow test;

@@ -190,7 +190,10 @@ void QtWidgetImage::zoomBy(double factor)
 {
     if (!hasImage())
         return;
-    m_zoom *= factor;
+    const double previous = m_zoom;
+    m_zoom = boundedZoom(m_zoom * factor, currentImage()->size());
+    // The view's centre follows the factor actually applied.
+    factor = m_zoom / previous;
     // The view's centre scales with the image: taken from the values before the resize, which may clamp them.
     QScrollArea *area = scrollArea();
     QScrollBar *bars[] = { area ? area->horizontalScrollBar() : nullptr, area ? area->verticalScrollBar() : nullptr };
@@ -201,6 +204,19 @@ void QtWidgetImage::zoomBy(double factor)
             bars[i]->setValue(int(factor * before[i] + (factor - 1) * bars[i]->pageStep() / 2));
     }
     emit zoomChanged(m_zoom);
+}
+
+double QtWidgetImage::boundedZoom(double zoom, const QSize &imageSize)
+{
+    if (imageSize.isEmpty())
+        return zoom;
+    const double longest = qMax(imageSize.width(), imageSize.height());
+    const double shortest = qMin(imageSize.width(), imageSize.height());
+    // Past the toolkit's widget size limit the size would be cut (and rounding past the int range gives 0);
+    // below one pixel the image would vanish.
+    const double upper = double(QWIDGETSIZE_MAX) / longest;
+    const double lower = qMin(1.0, 1.0 / shortest);
+    return qBound(lower, zoom, qMax(lower, upper));
 }
 
 void QtWidgetImage::zoomIn() { zoomBy(1.1); }

@@ -50,7 +50,11 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomReset();
+    /// Multiplies the zoom by `factor`, within boundedZoom().
     void zoomBy(double factor);
+    /// `zoom` limited so that an image of `imageSize` shows at least one pixel high and wide and at most the
+    /// toolkit's largest widget size.
+    static double boundedZoom(double zoom, const QSize &imageSize);
     double zoom() const;
     void clearBackground();
     void copy();

@@ -134,6 +134,41 @@ private slots:
         QCOMPARE(emptySpy.count(), 0);
     }
 
+    void zoomStaysWithinWidgetLimits_data()
+    {
+        QTest::addColumn<QSize>("imageSize");
+        QTest::newRow("50x30") << QSize(50, 30);
+        QTest::newRow("1x1") << QSize(1, 1);
+        QTest::newRow("1x300") << QSize(1, 300);
+        QTest::newRow("6000x4000") << QSize(6000, 4000);
+    }
+    // However often the user zooms, the canvas keeps a size the toolkit can show, and zooming back works.
+    void zoomStaysWithinWidgetLimits()
+    {
+        QFETCH(QSize, imageSize);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(imageSize.width(), imageSize.height(), QImage::Format_RGB32, Qt::white));
+        QSignalSpy spy(&canvas, &QtWidgetImage::zoomChanged);
+        for (int i = 0; i < 300; ++i) {
+            canvas.zoomIn();
+            QVERIFY(canvas.width() >= 1 && canvas.height() >= 1);
+            QVERIFY(canvas.width() <= QWIDGETSIZE_MAX && canvas.height() <= QWIDGETSIZE_MAX);
+            QCOMPARE(canvas.size(),
+                QSize(qRound(imageSize.width() * canvas.zoom()), qRound(imageSize.height() * canvas.zoom())));
+        }
+        QVERIFY(qMax(canvas.width(), canvas.height()) > QWIDGETSIZE_MAX / 2);
+        QCOMPARE(spy.last().at(0).toDouble(), canvas.zoom());
+        for (int i = 0; i < 600; ++i) {
+            canvas.zoomOut();
+            QVERIFY(canvas.width() >= 1 && canvas.height() >= 1);
+        }
+        QCOMPARE(qMin(canvas.width(), canvas.height()), 1);
+        canvas.zoomIn();
+        QVERIFY(qMin(canvas.width(), canvas.height()) >= 1);
+        canvas.zoomReset();
+        QCOMPARE(canvas.size(), imageSize);
+    }
+
     void undoAcrossASizeChangeKeepsTheZoom()
     {
         QtWidgetImage canvas(nullptr, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include "QtScrollArea.h"
 #include "QtStatusBar.h"
 #include "QtToolMediator.h"
+#include "ScaledView.h"
 #include "TransparencyGrid.h"
 
 #include <QAction>
@@ -260,15 +261,9 @@ QPointF QtWidgetImage::mapToImage(const QPointF &widgetPosition) const
 QRect QtWidgetImage::mapFromImage(const QRectF &imageRect) const
 {
     const QtImage *image = currentImage();
-    if (!image || image->isNull())
+    if (!image || image->isNull() || imageRect.isEmpty())
         return QRect();
-    const double sx = double(width()) / image->width();
-    const double sy = double(height()) / image->height();
-    const int left = qFloor(imageRect.left() * sx) - 1;
-    const int top = qFloor(imageRect.top() * sy) - 1;
-    const int right = qCeil(imageRect.right() * sx) + 1;
-    const int bottom = qCeil(imageRect.bottom() * sy) + 1;
-    return QRect(QPoint(left, top), QPoint(right, bottom)).intersected(rect());
+    return ScaledView::widgetRect(imageRect.toAlignedRect(), image->size(), size());
 }
 
 void QtWidgetImage::updateImageRect(const QRectF &imageRect)
@@ -280,20 +275,17 @@ void QtWidgetImage::updateImageRect(const QRectF &imageRect)
 
 // ---------------------------------------------------------------- painting
 
-void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QSize &widgetSize, const QRect &exposed,
-    Qt::ImageConversionFlags flags)
+void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin)
 {
-    if (image.isNull() || widgetSize.isEmpty())
+    const QtImage *current = currentImage();
+    if (image.isNull() || !current || current->isNull())
         return;
-    const QRect visible = exposed.intersected(QRect(QPoint(0, 0), widgetSize));
-    if (visible.isEmpty())
-        return;
-    // The raster engine walks only the clipped target pixels of a scaled draw, so clipping to the exposed
-    // area costs the exposed area, not the image, and gives exactly the pixels of the full draw.
-    painter->save();
-    painter->setClipRect(visible, Qt::IntersectClip);
-    painter->drawImage(QRect(QPoint(0, 0), widgetSize), image, image.rect(), flags);
-    painter->restore();
+    // Sampled here, pixel by pixel, rather than scaled by the painter: the painter's scaling picks pixels
+    // differently at the edges of a partial repaint and loses precision at large zooms.
+    const QRect area(imageOrigin, image.size());
+    const QRect drawn = ScaledView::sample(image, area, current->size(), size(), exposed, m_sampleBuffer);
+    if (!drawn.isEmpty())
+        painter->drawImage(drawn.topLeft(), m_sampleBuffer, QRect(QPoint(0, 0), drawn.size()));
 }
 
 void QtWidgetImage::ensureBackground()
@@ -303,17 +295,12 @@ void QtWidgetImage::ensureBackground()
     const QColor color1 = app ? app->transparentColor1 : QColor(Qt::gray);
     const QColor color2 = app ? app->transparentColor2 : QColor(Qt::darkGray);
     const int dimension = app ? app->transparentDimension : 2;
-    const QSize cell(
+    m_cell = QSize(
         TransparencyGrid::cellSize(dimension, logicalDpiX()), TransparencyGrid::cellSize(dimension, logicalDpiY()));
-    // One tile of two by two cells in the image's format is the whole background: painted as a texture
-    // scaled like the image it gives the pixels of a full-size background without its memory or build time.
-    // Beyond the image the tile would only repeat unseen, so it never needs to be larger than the image.
-    const QSize tileSize(int(qMin<qint64>(2 * qint64(cell.width()), qMax(1, image->width()))),
-        int(qMin<qint64>(2 * qint64(cell.height()), qMax(1, image->height()))));
-    if (m_background && m_background->size() == tileSize && m_backgroundFormat == image->format())
+    // The grid needs no more than its two pixel values: every widget pixel takes one of them by its cell.
+    if (m_background && m_backgroundFormat == image->format())
         return;
-    m_background
-        = std::make_unique<QtImage>(TransparencyGrid::build(QImage(tileSize, image->format()), color1, color2, cell));
+    m_background = std::make_unique<QtImage>(TransparencyGrid::colours(image->format(), color1, color2));
     m_backgroundFormat = image->format();
 }
 
@@ -324,12 +311,13 @@ void QtWidgetImage::paintEvent(QPaintEvent *event)
     if (const QtImage *image = currentImage(); image && !image->isNull()) {
         if (image->hasAlphaChannel()) {
             ensureBackground();
-            QBrush tiles(*m_background);
-            tiles.setTransform(
-                QTransform::fromScale(double(width()) / image->width(), double(height()) / image->height()));
-            painter.fillRect(exposed, tiles);
+            const QRect drawn
+                = ScaledView::sampleGrid(*m_background, m_cell, image->size(), size(), exposed, m_gridBuffer);
+            if (!drawn.isEmpty())
+                painter.drawImage(
+                    drawn.topLeft(), m_gridBuffer, QRect(QPoint(0, 0), drawn.size()), Qt::ThresholdDither);
         }
-        drawScaled(&painter, *image, size(), exposed, Qt::AutoColor);
+        drawScaled(&painter, *image, exposed);
     }
     m_toolMediator->paint(&painter);
 }

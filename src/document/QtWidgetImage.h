@@ -64,14 +64,16 @@ public:
     /// Image coordinates of a widget position: rounded, then scaled by image size over widget size.
     QPointF mapToImage(const QPointF &widgetPosition) const;
     static QPointF mapToImage(const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize);
-    /// Widget rectangle covering an image rectangle (grown to whole widget pixels).
+    /// The widget rectangle whose pixels show the image pixels of `imageRect` (grown to whole image pixels).
     QRect mapFromImage(const QRectF &imageRect) const;
     /// Repaints only the widget area that shows the given image rectangle.
     void updateImageRect(const QRectF &imageRect);
 
-    /// Draws the part of `image` that falls into `exposed` when the whole image is scaled to `widgetSize`.
-    static void drawScaled(QPainter *painter, const QImage &image, const QSize &widgetSize, const QRect &exposed,
-        Qt::ImageConversionFlags flags);
+    /// Draws, on a painter of this widget, the part of `exposed` that shows `image` as the canvas shows its
+    /// image: `image` stands at `imageOrigin` of the current image (a layer of its size, or a part of it).
+    /// Every widget pixel shows the image pixel under its centre, so a partial repaint gives the pixels of a
+    /// whole one.
+    void drawScaled(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin = QPoint());
     /// Centred page placement of an image of `imageSize` at 90 % of the page width, or of its height when
     /// the width fit does not fit.
     static QRect printRect(const QRect &pageRect, const QSize &imageSize);
@@ -110,8 +112,13 @@ private:
     int m_pressedButton = Qt::NoButton;
     QString m_fileName;
     QtImageList *m_imageList;
+    /// The grid's two pixel values in the format it is drawn in, for the current image's format.
     std::unique_ptr<QtImage> m_background;
     QImage::Format m_backgroundFormat = QImage::Format_Invalid;
+    QSize m_cell;
+    // Reused from paint to paint: fresh memory for every repaint would cost more than the sampling.
+    QImage m_sampleBuffer;
+    QImage m_gridBuffer;
     QtToolMediator *m_toolMediator;
     QString m_saveError;
 

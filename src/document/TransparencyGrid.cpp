@@ -31,6 +31,16 @@ namespace {
     QSize validCell(QSize cell) { return QSize(qMax(1, cell.width()), qMax(1, cell.height())); }
 }
 
+QImage colours(QImage::Format format, const QColor &color1, const QColor &color2)
+{
+    QImage samples(2, 1, backgroundFormat(format));
+    // setPixelColor skips invalid colours (a settings file that lost a key); those pixels stay zero.
+    samples.fill(0);
+    samples.setPixelColor(0, 0, color2);
+    samples.setPixelColor(1, 0, color1);
+    return samples;
+}
+
 QImage buildPerPixel(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)
 {
     QImage image(like.size(), backgroundFormat(like.format()));
@@ -53,10 +63,7 @@ QImage build(const QImage &like, const QColor &color1, const QColor &color2, QSi
     cell = validCell(cell);
     // The two stored pixel values come from the same conversion the per-pixel rule uses; every cell is
     // then a run of identical pixels, and every row of a band of cells is a copy of its first row.
-    QImage samples(2, 1, image.format());
-    samples.fill(0);
-    samples.setPixelColor(0, 0, color2);
-    samples.setPixelColor(1, 0, color1);
+    const QImage samples = colours(image.format(), color1, color2);
     const int bytesPerPixel = image.depth() / 8;
     const uchar *even = samples.constScanLine(0);
     const uchar *odd = even + bytesPerPixel;

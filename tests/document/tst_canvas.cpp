@@ -6,6 +6,7 @@
 #include "QtMdiWindow.h"
 #include "QtStatusBar.h"
 #include "QtWidgetImage.h"
+#include "Reference.h"
 #include "TransparencyGrid.h"
 
 #include <QAction>
@@ -384,14 +385,14 @@ private slots:
     {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<int>("format");
-        for (double zoom : { 1.0, 2.0, 0.37, 1.61051, 7.3 }) {
+        for (double zoom : { 1.0, 2.0, 0.37, 1.61051, 7.3, 11.918 }) {
             for (QImage::Format format : { QImage::Format_ARGB32, QImage::Format_ARGB4444_Premultiplied,
                      QImage::Format_RGBA64, QImage::Format_Indexed8 })
                 QTest::addRow("zoom %g %s", zoom, qPrintable(QtImage::formatName(format))) << zoom << int(format);
         }
     }
-    // The canvas paints the grid from one tile; the picture must be that of the per-pixel background at full
-    // size, scaled like the image.
+    // The canvas paints the grid from its two pixel values; the picture must be that of the per-pixel
+    // background at full size, scaled like the image.
     void checkerboardMatchesAFullSizeBackground()
     {
         QFETCH(double, zoom);
@@ -418,38 +419,111 @@ private slots:
         expected.fill(Qt::black);
         {
             QPainter painter(&expected);
-            painter.drawImage(QRect(QPoint(), canvas.size()), background, background.rect(), Qt::ThresholdDither);
-            painter.drawImage(QRect(QPoint(), canvas.size()), picture, picture.rect());
+            painter.drawImage(
+                0, 0, Reference::scaledPerPixel(background, canvas.size()), 0, 0, -1, -1, Qt::ThresholdDither);
+            painter.drawImage(0, 0, Reference::scaledPerPixel(picture, canvas.size()));
         }
         QCOMPARE_IMAGES(shown, expected);
     }
 
     void partialRepaintMatchesFullRepaint_data()
     {
-        QTest::addColumn<double>("zoom");
         QTest::addColumn<int>("format");
-        for (double zoom : { 1.0, 2.0, 3.0, 0.37, 1.61051, 0.9 }) {
-            QTest::addRow("zoom %g ARGB32", zoom) << zoom << int(QImage::Format_ARGB32);
-            QTest::addRow("zoom %g RGB888", zoom) << zoom << int(QImage::Format_RGB888);
-        }
+        for (QImage::Format format : { QImage::Format_RGB32, QImage::Format_Indexed8, QImage::Format_Grayscale8,
+                 QImage::Format_ARGB32, QImage::Format_RGB888 })
+            QTest::addRow("%s", qPrintable(QtImage::formatName(format))) << int(format);
     }
+    // At every zoom the wheel can reach, in and out, a repaint of small pieces shows exactly the pixels of one
+    // repaint of the whole area, near the image's origin and near its far corner.
     void partialRepaintMatchesFullRepaint()
     {
-        QFETCH(double, zoom);
         QFETCH(int, format);
+        QImage picture = pattern(53, 41, QImage::Format_ARGB32);
+        picture = format == QImage::Format_Indexed8
+            ? picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+            : picture.convertToFormat(QImage::Format(format));
         QtWidgetImage canvas(nullptr, nullptr, nullptr);
-        canvas.setImage(pattern(53, 41, QImage::Format(format)));
-        canvas.zoomBy(zoom);
-        QImage full(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-        full.fill(Qt::black);
-        canvas.render(&full);
-        QImage tiled(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-        tiled.fill(Qt::black);
-        const int step = 13;
-        for (int y = 0; y < canvas.height(); y += step)
-            for (int x = 0; x < canvas.width(); x += step)
-                canvas.render(&tiled, QPoint(x, y), QRegion(x, y, step, step));
-        QCOMPARE_IMAGES(tiled, full);
+        canvas.setImage(picture);
+        for (const double step : { 1.1, 0.9 }) {
+            canvas.zoomReset();
+            double previous = 0;
+            while (canvas.zoom() != previous) {
+                previous = canvas.zoom();
+                const QRect whole = canvas.rect();
+                const QSize window = QSize(70, 52).boundedTo(whole.size());
+                for (const QRect &area : { QRect(whole.topLeft(), window),
+                         QRect(whole.bottomRight() - QPoint(window.width() - 1, window.height() - 1), window) }) {
+                    QImage full(area.size(), QImage::Format_ARGB32_Premultiplied);
+                    full.fill(Qt::black);
+                    canvas.render(&full, QPoint(), QRegion(area));
+                    QImage tiled(area.size(), QImage::Format_ARGB32_Premultiplied);
+                    tiled.fill(Qt::black);
+                    const int side = 13;
+                    for (int y = area.top(); y <= area.bottom(); y += side)
+                        for (int x = area.left(); x <= area.right(); x += side)
+                            canvas.render(&tiled, QPoint(x, y) - area.topLeft(),
+                                QRegion(QRect(x, y, side, side).intersected(area)));
+                    if (ImageCompare::difference(tiled, full).isEmpty())
+                        continue;
+                    const QString tag
+                        = QStringLiteral("zoom %1, area %2,%3").arg(canvas.zoom()).arg(area.x()).arg(area.y());
+                    QVERIFY2(false, qPrintable(tag + QStringLiteral(": ") + ImageCompare::difference(tiled, full)));
+                }
+                canvas.zoomBy(step);
+            }
+        }
+    }
+
+    // Repainting only the widget area that updateImageRect() names after a change in an image rectangle must
+    // leave the widget as a full repaint would: every widget pixel that shows a changed image pixel is in it.
+    void changedAreaRepaintMatchesFullRepaint_data() { partialRepaintMatchesFullRepaint_data(); }
+    void changedAreaRepaintMatchesFullRepaint()
+    {
+        QFETCH(int, format);
+        auto convert = [format](const QImage &image) {
+            return format == QImage::Format_Indexed8
+                ? image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+                : image.convertToFormat(QImage::Format(format));
+        };
+        const QImage before = convert(pattern(53, 41, QImage::Format_ARGB32));
+        QImage changed = pattern(53, 41, QImage::Format_ARGB32);
+        const QRect block(17, 9, 3, 2);
+        {
+            QPainter painter(&changed);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(block, QColor(250, 250, 0, 160));
+        }
+        const QImage after = convert(changed);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        canvas.setImage(before);
+        canvas.setUndoRedoActions(&undo, &redo);
+        for (const double step : { 1.1, 0.9 }) {
+            canvas.zoomReset();
+            double previous = 0;
+            while (canvas.zoom() != previous) {
+                previous = canvas.zoom();
+                canvas.undo();
+                // Around the block, as far as the view goes.
+                const QRect shown
+                    = canvas.mapFromImage(QRectF(block).adjusted(-2, -2, 2, 2))
+                          .intersected(
+                              QRect(canvas.mapFromImage(QRectF(block)).center() - QPoint(100, 100), QSize(200, 200)));
+                QImage stale(shown.size(), QImage::Format_ARGB32_Premultiplied);
+                stale.fill(Qt::black);
+                canvas.render(&stale, QPoint(), QRegion(shown));
+                canvas.pushImage(after);
+                const QRect area = canvas.mapFromImage(QRectF(block)).intersected(shown);
+                // render() puts the region's top-left at the offset.
+                canvas.render(&stale, area.topLeft() - shown.topLeft(), QRegion(area));
+                QImage full(shown.size(), QImage::Format_ARGB32_Premultiplied);
+                full.fill(Qt::black);
+                canvas.render(&full, QPoint(), QRegion(shown));
+                const QString why = ImageCompare::difference(stale, full);
+                QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("zoom %1: %2").arg(canvas.zoom()).arg(why)));
+                canvas.zoomBy(step);
+            }
+        }
     }
 
     void saveCollapsesHistoryOnlyOnSuccess()

@@ -8,6 +8,7 @@
 #include "QtWidgetImage.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 
 QtMdiWindow::QtMdiWindow(MainWindow *mainWindow)
     : QMdiSubWindow(mainWindow)
@@ -18,6 +19,12 @@ QtMdiWindow::QtMdiWindow(MainWindow *mainWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("QtMdiWindow"));
+    // The window's own system menu binds the standard Close keys (Ctrl+W), which then clash with File > Close
+    // and do nothing at all; Window > Close active closes a document.
+    if (QMenu *menu = systemMenu()) {
+        for (QAction *action : menu->actions())
+            action->setShortcuts({});
+    }
     auto *scrollArea = new QtScrollArea(this);
     m_canvas = new QtWidgetImage(scrollArea, m_statusBar, this);
     // Before the document loads, so that a file that cannot be read is reported too.

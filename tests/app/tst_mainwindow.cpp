@@ -196,6 +196,8 @@ private slots:
 
     void enabledStatesFollowDocuments();
     void whatsThisTexts();
+    void noShortcutIsBoundTwice_data();
+    void noShortcutIsBoundTwice();
     void pageKeysAndFilesMenuSwitchDocuments();
     void toolChecksFollowActiveDocument();
     void alphaDependentActions_data();
@@ -643,6 +645,49 @@ void TestMainWindow::whatsThisTexts()
     // The texts are What's This help only, not tips of their own.
     QCOMPARE(action(QStringLiteral("actionProperties"))->statusTip(), QString());
     QCOMPARE(m_window->mdiArea()->whatsThis(), QStringLiteral("Image area. Drag & drop your images here"));
+}
+
+void TestMainWindow::noShortcutIsBoundTwice_data()
+{
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("maximized document") << true;
+    QTest::newRow("document in a window") << false;
+}
+
+// Every key sequence reachable in the main window with a document open belongs to one action, so that
+// Ctrl+W reaches File > Close instead of being an ambiguous overload.
+void TestMainWindow::noShortcutIsBoundTwice()
+{
+    QFETCH(bool, maximized);
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    QtMdiWindow *window = m_window->activeWindow();
+    QVERIFY(window);
+    if (!maximized)
+        window->showNormal();
+    QCOMPARE(window->isMaximized(), maximized);
+    QCoreApplication::processEvents();
+
+    QMap<QString, QStringList> owners;
+    for (QAction *each : m_window->findChildren<QAction *>()) {
+        for (const QKeySequence &sequence : each->shortcuts())
+            owners[sequence.toString()].append(each->objectName() + QLatin1Char('/') + each->text());
+    }
+    QStringList clashes;
+    for (auto it = owners.constBegin(); it != owners.constEnd(); ++it) {
+        if (it.value().size() > 1)
+            clashes.append(it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(", ")));
+    }
+    QCOMPARE(clashes, QStringList());
+
+    // Ctrl+W closes the main window (File > Close); the untouched document goes quietly.
+    QVERIFY(!owners.value(QKeySequence(QKeySequence::Close).toString()).isEmpty());
+    QPointer<QtMdiWindow> document = window;
+    ModalAnswers answers;
+    QTest::keyClick(window->canvas(), Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(answers.unexpected, QStringList());
+    QTRY_VERIFY(!document);
+    QVERIFY(!m_window->isVisible());
 }
 
 void TestMainWindow::pageKeysAndFilesMenuSwitchDocuments()

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWhatsThis>
@@ -96,6 +97,18 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     connect(window->canvas(), &QtWidgetImage::zoomChanged, m_statusBar, &QtStatusBar::setZoom);
     m_mdiArea->addSubWindow(window);
     return window;
+}
+
+void MainWindow::start(const QStringList &arguments)
+{
+    show();
+    // Opened from the running event loop, as the Open dialog does: a document maximized before the window
+    // has been laid out and activated never brings its title and window buttons to the main window.
+    const QStringList files = arguments.mid(1);
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString &fileName : files)
+            openFile(fileName);
+    });
 }
 
 void MainWindow::openFile(const QString &fileName)
@@ -765,6 +778,16 @@ void MainWindow::showEvent(QShowEvent *event)
     }
     m_menusBuilt = true;
     updateActions();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A maximized document lends the window its title, "name [*]". Unmodified, that would show as "name "
+    // with the desktop's " — quillmark" after it: two spaces. The mark goes straight after the name instead.
+    static const QString spacedMark = QStringLiteral(" [*]");
+    if (event->type() == QEvent::WindowTitleChange && windowTitle().endsWith(spacedMark))
+        setWindowTitle(windowTitle().chopped(spacedMark.size()) + QStringLiteral("[*]"));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

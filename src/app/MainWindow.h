@@ -28,6 +28,8 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+    /// Shows the window and opens the files of a command line (`arguments` with the program first).
+    void start(const QStringList &arguments);
     void openFile(const QString &fileName);
     void openImage(const QImage &image);
     /// Opens what a drop or the clipboard carries: an image as an untitled document, else each local file.
@@ -65,6 +67,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();

@@ -5,10 +5,6 @@ int main(int argc, char *argv[])
 {
     QtApplication application(argc, argv);
     MainWindow mainWindow;
-    mainWindow.show();
-    QStringList arguments = QtApplication::arguments();
-    arguments.removeFirst();
-    for (const QString &fileName : qAsConst(arguments))
-        mainWindow.openFile(fileName);
+    mainWindow.start(QtApplication::arguments());
     return QtApplication::exec();
 }

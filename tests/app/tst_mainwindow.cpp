@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -186,6 +188,8 @@ private slots:
     void firstShowLayout();
     void noSettingsWrittenWithoutShow();
     void openBeforeFirstShow();
+    void commandLineOpenLooksLikeDialogOpen();
+    void windowTitleHasNoStraySpace();
 
     void openSameFileTwice();
     void openRelativeAndAbsolutePaths();
@@ -235,6 +239,7 @@ private:
     MainWindow *showWindow();
     QString writeImage(const QString &name, const QImage &image, const char *format = nullptr);
     QList<QtMdiWindow *> documents() const;
+    QStringList documentLook() const;
     QStringList documentNames() const;
     QAction *action(const QString &name) const;
     QtMdiWindow *openEdited(const QString &name);
@@ -397,6 +402,52 @@ void TestMainWindow::openBeforeFirstShow()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_window->activeWindow());
     QVERIFY(action(QStringLiteral("actionSave"))->isEnabled());
+}
+
+// What the main window shows of its active document: title, modified mark, window buttons in the menu bar.
+QStringList TestMainWindow::documentLook() const
+{
+    QWidget *corner = m_window->menuBar()->cornerWidget(Qt::TopRightCorner);
+    QWidget *icon = m_window->menuBar()->cornerWidget(Qt::TopLeftCorner);
+    return { m_window->windowTitle(), m_window->isWindowModified() ? QStringLiteral("modified") : QString(),
+        corner && corner->isVisible() ? QStringLiteral("buttons") : QString(),
+        icon && icon->isVisible() ? QStringLiteral("system menu") : QString() };
+}
+
+// Opening from the command line (right after the first show, before the event loop runs) gives the same
+// window as opening once the editor runs, and a change marks the title.
+void TestMainWindow::commandLineOpenLooksLikeDialogOpen()
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("rgb.png"));
+    QVERIFY(showWindow());
+    m_window->openFile(fileName);
+    QTRY_VERIFY(m_window->activeWindow() && m_window->activeWindow()->isMaximized());
+    const QStringList running = documentLook();
+    QVERIFY2(running.at(0).startsWith(fileName), qPrintable(running.at(0)));
+    QCOMPARE(running.at(2), QStringLiteral("buttons"));
+    m_window.reset();
+
+    m_window = std::make_unique<MainWindow>();
+    m_window->start({ QStringLiteral("quillmark"), fileName });
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(documentLook(), running);
+    m_window->activeCanvas()->pushImage(patternImage(QImage::Format_RGB32, 7));
+    QCOMPARE(documentLook().at(1), QStringLiteral("modified"));
+}
+
+// The title the desktop shows carries no stray space before the application's name, modified or not.
+void TestMainWindow::windowTitleHasNoStraySpace()
+{
+    QVERIFY(showWindow());
+    m_window->openImage(patternImage(QImage::Format_RGB32, 1));
+    const QString name = m_window->activeCanvas()->fileName();
+    QTRY_COMPARE(m_window->windowHandle()->title(), name);
+    m_window->activeCanvas()->pushImage(patternImage(QImage::Format_RGB32, 2));
+    QTRY_COMPARE(m_window->windowHandle()->title(), name + QStringLiteral("*"));
+    // The document window itself keeps its title as it was.
+    QCOMPARE(m_window->activeWindow()->windowTitle(), name + QStringLiteral(" [*]"));
+    action(QStringLiteral("actionUndo"))->trigger();
+    QTRY_COMPARE(m_window->windowHandle()->title(), name);
 }
 
 // ---------------------------------------------------------------- opening

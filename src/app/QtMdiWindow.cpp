@@ -93,8 +93,12 @@ void QtMdiWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_statusBar->resetPosition();
-    m_statusBar->resetZoom();
+    // The captions belong to the active document: closing another one (Close all) leaves them alone.
+    const QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    if (!active || active == this) {
+        m_statusBar->resetPosition();
+        m_statusBar->resetZoom();
+    }
     // The sub-window's own close takes it out of the area: the area activates the next window (maximized if
     // this one was) while this one stays its child until deleted. Taking it out with removeSubWindow instead
     // would turn it into a top-level window that is shown once more on its way out.

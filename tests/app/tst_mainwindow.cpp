@@ -226,6 +226,7 @@ private slots:
     void closeUntitledYesAsksForName();
     void failedSaveKeepsDocument();
     void mainWindowCloseStopsAtCancel();
+    void closeAllCancelledKeepsTheStatusBar();
     void saveAsFormatFollowsSuffix();
 
     void pasteClipboard_data();
@@ -1346,6 +1347,29 @@ void TestMainWindow::mainWindowCloseStopsAtCancel()
     QCOMPARE(documents(), (QList<QtMdiWindow *> { second.data(), third.data() }));
     // No means not saved.
     QCOMPARE(readAll(m_dir.filePath(QStringLiteral("close1.png"))), firstBytes);
+}
+
+// Window > Close all closes the untouched document first; Cancel on the active one leaves its captions whole.
+void TestMainWindow::closeAllCancelledKeepsTheStatusBar()
+{
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    QPointer<QtMdiWindow> untouched = m_window->activeWindow();
+    QPointer<QtMdiWindow> edited = openEdited(QStringLiteral("closeall.png"));
+    QVERIFY(untouched && edited);
+    edited->canvas()->zoomIn();
+    QtStatusBar *bar = m_window->statusBarWidget();
+    bar->setPosition(QPoint(4, 5));
+    QCOMPARE(bar->zoomText(), QStringLiteral("Zoom: 1.10"));
+
+    ModalAnswers answers { press(QMessageBox::Cancel) };
+    action(QStringLiteral("actionCloseAll"))->trigger();
+    QVERIFY(answers.allUsed());
+    QTRY_VERIFY(!untouched);
+    QVERIFY(edited);
+    QCOMPARE(m_window->activeWindow(), edited.data());
+    QCOMPARE(bar->zoomText(), QStringLiteral("Zoom: 1.10"));
+    QCOMPARE(bar->positionText(), QStringLiteral("Position: 4, 5"));
 }
 
 void TestMainWindow::saveAsFormatFollowsSuffix()

@@ -330,10 +330,36 @@ void QtWidgetImage::mousePressEvent(QMouseEvent *event)
     m_pressedButton = event->button();
     m_pressX = qRound(event->localPos().x());
     m_pressY = qRound(event->localPos().y());
+    m_lastMousePosition = event->localPos();
+    // A tool may open a dialog from its press, which takes the focus from the canvas while the press is
+    // still being handled: that must not end the drag the press begins.
+    m_inPress = true;
     if (event->button() == Qt::LeftButton)
         m_toolMediator->leftPress(event);
     else if (event->button() == Qt::RightButton)
         m_toolMediator->rightPress(event);
+    m_inPress = false;
+}
+
+void QtWidgetImage::endDrag()
+{
+    if (m_pressedButton != Qt::LeftButton || m_inPress)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, m_lastMousePosition, mapToGlobal(m_lastMousePosition.toPoint()),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&release);
+}
+
+void QtWidgetImage::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    endDrag();
+}
+
+void QtWidgetImage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    endDrag();
 }
 
 void QtWidgetImage::mouseReleaseEvent(QMouseEvent *event)
@@ -353,6 +379,7 @@ void QtWidgetImage::mouseDoubleClickEvent(QMouseEvent *event)
 void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
+    m_lastMousePosition = event->localPos();
     const QPointF mapped = mapToImage(event->localPos());
     if (m_statusBar && hasImage())
         m_statusBar->setPosition(QPoint(int(mapped.x()), int(mapped.y())));

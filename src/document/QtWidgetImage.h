@@ -96,8 +96,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    /// Ends a left-button drag under way as a release at its last position: the canvas stopped being the
+    /// active one, or something else took the mouse. The moves that still arrive then draw nothing.
+    void endDrag();
     void ensureBackground();
     void resizeToZoom();
     QScrollArea *scrollArea() const;
@@ -110,6 +115,8 @@ private:
     int m_pressX = 0;
     int m_pressY = 0;
     int m_pressedButton = Qt::NoButton;
+    QPointF m_lastMousePosition;
+    bool m_inPress = false;
     QString m_fileName;
     QtImageList *m_imageList;
     /// The grid's two pixel values in the format it is drawn in, for the current image's format.

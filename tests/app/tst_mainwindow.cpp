@@ -8,6 +8,7 @@
 #include "QtImageList.h"
 #include "QtMdiArea.h"
 #include "QtMdiWindow.h"
+#include "QtPen.h"
 #include "QtPrintPreviewDialog.h"
 #include "QtScrollArea.h"
 #include "QtStatusBar.h"
@@ -204,6 +205,8 @@ private slots:
     void noShortcutIsBoundTwice();
     void pageKeysAndFilesMenuSwitchDocuments();
     void toolChecksFollowActiveDocument();
+    void strokeEndsWhenItsDocumentIsLeft_data();
+    void strokeEndsWhenItsDocumentIsLeft();
     void alphaDependentActions_data();
     void alphaDependentActions();
 
@@ -773,6 +776,67 @@ void TestMainWindow::pageKeysAndFilesMenuSwitchDocuments()
     QCOMPARE(checked, QStringList { names.at(1) });
     files->actions().at(2)->trigger();
     QCOMPARE(activeName(), names.at(2));
+}
+
+void TestMainWindow::strokeEndsWhenItsDocumentIsLeft_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("how");
+    for (const char *tool : { "actionTool5", "actionTool6", "actionTool2" }) {
+        QTest::addRow("%s, Page Down", tool) << QString::fromLatin1(tool) << QStringLiteral("page down");
+        QTest::addRow("%s, popup menu", tool) << QString::fromLatin1(tool) << QStringLiteral("popup");
+    }
+}
+
+// Switching documents (or a menu taking the mouse) in the middle of a stroke ends the stroke where it was:
+// the moves that still reach the first canvas draw nothing more.
+void TestMainWindow::strokeEndsWhenItsDocumentIsLeft()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, how);
+    QVERIFY(showWindow());
+    QImage white(200, 150, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    m_window->openImage(white);
+    m_window->openImage(white);
+    m_window->mdiArea()->activatePreviousSubWindow();
+    QtWidgetImage *first = m_window->activeCanvas();
+    QtWidgetImage *second = documents().at(1)->canvas();
+    QVERIFY(first && first != second);
+    m_window->qtPen()->setWidth(3);
+    action(tool)->trigger();
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+
+    auto send = [first](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(first, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(30, 20), Qt::LeftButton);
+    QMenu popup;
+    if (how == QLatin1String("page down")) {
+        QTest::keyClick(first, Qt::Key_PageDown);
+        QCOMPARE(m_window->activeCanvas(), second);
+    } else {
+        popup.addAction(QStringLiteral("entry"));
+        popup.popup(first->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    }
+    if (how == QLatin1String("page down"))
+        QTRY_VERIFY(!first->hasFocus());
+    QCoreApplication::processEvents();
+    // The implicit grab keeps sending the mouse to the first canvas.
+    send(QEvent::MouseMove, QPoint(190, 140), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(190, 140), Qt::NoButton);
+    popup.close();
+
+    QCOMPARE(first->imageList()->count(), 2);
+    const QImage drawn = *first->currentImage();
+    QVERIFY(drawn.pixelColor(20, 15) != QColor(Qt::white));
+    for (const QPoint &along : { QPoint(110, 80), QPoint(150, 110), QPoint(189, 139) })
+        QCOMPARE(drawn.pixelColor(along), QColor(Qt::white));
+    QCOMPARE(second->imageList()->count(), 1);
 }
 
 void TestMainWindow::toolChecksFollowActiveDocument()

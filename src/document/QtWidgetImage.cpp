@@ -283,14 +283,20 @@ void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRe
     // Sampled here, pixel by pixel, rather than scaled by the painter: the painter's scaling picks pixels
     // differently at the edges of a partial repaint and loses precision at large zooms.
     const QRect area(imageOrigin, image.size());
+    if (size() == current->size()) {
+        // At 100 % every widget pixel is its image pixel: no sampling needed.
+        const QRect drawn = exposed.intersected(area);
+        if (!drawn.isEmpty())
+            painter->drawImage(drawn.topLeft(), image, drawn.translated(-imageOrigin));
+        return;
+    }
     const QRect drawn = ScaledView::sample(image, area, current->size(), size(), exposed, m_sampleBuffer);
     if (!drawn.isEmpty())
         painter->drawImage(drawn.topLeft(), m_sampleBuffer, QRect(QPoint(0, 0), drawn.size()));
 }
 
-void QtWidgetImage::ensureBackground()
+void QtWidgetImage::ensureBackground(QImage::Format format)
 {
-    const QtImage *image = currentImage();
     const QtApplication *app = QtApplication::instance();
     const QColor color1 = app ? app->transparentColor1 : QColor(Qt::gray);
     const QColor color2 = app ? app->transparentColor2 : QColor(Qt::darkGray);
@@ -298,29 +304,38 @@ void QtWidgetImage::ensureBackground()
     m_cell = QSize(
         TransparencyGrid::cellSize(dimension, logicalDpiX()), TransparencyGrid::cellSize(dimension, logicalDpiY()));
     // The grid needs no more than its two pixel values: every widget pixel takes one of them by its cell.
-    if (m_background && m_backgroundFormat == image->format())
+    if (m_background && m_backgroundFormat == format)
         return;
-    m_background = std::make_unique<QtImage>(TransparencyGrid::colours(image->format(), color1, color2));
-    m_backgroundFormat = image->format();
+    m_background = std::make_unique<QtImage>(TransparencyGrid::colours(format, color1, color2));
+    m_backgroundFormat = format;
+}
+
+void QtWidgetImage::paintImage(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin)
+{
+    const QtImage *current = currentImage();
+    if (image.isNull() || !current || current->isNull())
+        return;
+    if (image.hasAlphaChannel()) {
+        ensureBackground(image.format());
+        const QRect area = ScaledView::widgetRect(QRect(imageOrigin, image.size()), current->size(), size());
+        const QRect drawn = ScaledView::sampleGrid(
+            *m_background, m_cell, current->size(), size(), exposed.intersected(area), m_gridBuffer);
+        if (!drawn.isEmpty())
+            painter->drawImage(drawn.topLeft(), m_gridBuffer, QRect(QPoint(0, 0), drawn.size()), Qt::ThresholdDither);
+    }
+    drawScaled(painter, image, exposed, imageOrigin);
 }
 
 void QtWidgetImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect exposed = event->rect().intersected(rect());
-    if (const QtImage *image = currentImage(); image && !image->isNull()) {
-        if (image->hasAlphaChannel()) {
-            ensureBackground();
-            const QRect drawn
-                = ScaledView::sampleGrid(*m_background, m_cell, image->size(), size(), exposed, m_gridBuffer);
-            if (!drawn.isEmpty())
-                painter.drawImage(
-                    drawn.topLeft(), m_gridBuffer, QRect(QPoint(0, 0), drawn.size()), Qt::ThresholdDither);
-        }
-        drawScaled(&painter, *image, exposed);
-    }
+    if (const QtImage *image = currentImage())
+        paintImage(&painter, *image, exposed);
     m_toolMediator->paint(&painter);
 }
+
+void QtWidgetImage::reportMessage(const QString &message) { emit messageReported(message); }
 
 // ---------------------------------------------------------------- events
 

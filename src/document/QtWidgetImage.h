@@ -74,6 +74,11 @@ public:
     /// Every widget pixel shows the image pixel under its centre, so a partial repaint gives the pixels of a
     /// whole one.
     void drawScaled(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin = QPoint());
+    /// Like drawScaled(), over the transparency grid where `image` has an alpha channel: how the canvas
+    /// shows its image, here for any image standing at `imageOrigin` of the current one.
+    void paintImage(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin = QPoint());
+    /// Emits messageReported: for tools and transforms with something to tell the user.
+    void reportMessage(const QString &message);
     /// Centred page placement of an image of `imageSize` at 90 % of the page width, or of its height when
     /// the width fit does not fit.
     static QRect printRect(const QRect &pageRect, const QSize &imageSize);
@@ -103,7 +108,7 @@ private:
     /// Ends a left-button drag under way as a release at its last position: the canvas stopped being the
     /// active one, or something else took the mouse. The moves that still arrive then draw nothing.
     void endDrag();
-    void ensureBackground();
+    void ensureBackground(QImage::Format format);
     void resizeToZoom();
     QScrollArea *scrollArea() const;
 

@@ -73,6 +73,17 @@ QRect widgetRect(const QRect &imageRect, const QSize &imageSize, const QSize &wi
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+QRect imageRect(const QRect &widgetRect, const QSize &imageSize, const QSize &widgetSize)
+{
+    const QRect clipped = widgetRect.intersected(QRect(QPoint(), widgetSize));
+    if (clipped.isEmpty() || imageSize.isEmpty())
+        return QRect();
+    return QRect(QPoint(imageIndex(clipped.left(), imageSize.width(), widgetSize.width()),
+                     imageIndex(clipped.top(), imageSize.height(), widgetSize.height())),
+        QPoint(imageIndex(clipped.right(), imageSize.width(), widgetSize.width()),
+            imageIndex(clipped.bottom(), imageSize.height(), widgetSize.height())));
+}
+
 QRect sample(const QImage &image, const QRect &imageArea, const QSize &imageSize, const QSize &widgetSize,
     const QRect &exposed, QImage &buffer)
 {
@@ -141,14 +152,30 @@ QRect sampleGrid(const QImage &colours, const QSize &cell, const QSize &imageSiz
         return QRect();
     const int bytes = colours.depth() / 8;
     const uchar *pair[] = { colours.constScanLine(0), colours.constScanLine(0) + bytes };
-    QVector<int> columnParity(target.width());
-    for (int i = 0; i < target.width(); ++i)
-        columnParity[i] = (imageIndex(target.left() + i, imageSize.width(), widgetSize.width()) / cell.width()) & 1;
+    // A widget row depends only on whether its image row lies in an even or an odd band of cells: the two
+    // possible rows are made once and copied.
+    QVector<uchar> rows[2];
+    for (int parity = 0; parity < 2; ++parity) {
+        rows[parity].resize(target.width() * bytes);
+        uchar *out = rows[parity].data();
+        int i = 0;
+        while (i < target.width()) {
+            const int column = imageIndex(target.left() + i, imageSize.width(), widgetSize.width()) / cell.width();
+            const uchar *value = pair[(column & 1) ^ parity];
+            // The run of widget columns in this cell column.
+            const qint64 cellEnd = (qint64(column) + 1) * cell.width();
+            int runEnd = qMin(target.width(),
+                firstShowing(qMin<qint64>(cellEnd, imageSize.width()), imageSize.width(), widgetSize.width())
+                    - target.left());
+            runEnd = qMax(runEnd, i + 1);
+            for (; i < runEnd; ++i)
+                std::memcpy(out + size_t(i) * size_t(bytes), value, size_t(bytes));
+        }
+    }
+    const size_t rowBytes = size_t(target.width()) * size_t(bytes);
     for (int y = target.top(); y <= target.bottom(); ++y) {
-        const int rowParity = (imageIndex(y, imageSize.height(), widgetSize.height()) / cell.height()) & 1;
-        uchar *out = buffer.scanLine(y - target.top());
-        for (int i = 0; i < target.width(); ++i)
-            std::memcpy(out + size_t(i) * size_t(bytes), pair[rowParity ^ columnParity[i]], size_t(bytes));
+        const int parity = (imageIndex(y, imageSize.height(), widgetSize.height()) / cell.height()) & 1;
+        std::memcpy(buffer.scanLine(y - target.top()), rows[parity].constData(), rowBytes);
     }
     return target;
 }

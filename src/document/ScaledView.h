@@ -19,6 +19,9 @@ inline int imageIndex(int target, int imageLength, int widgetLength)
 /// none does.
 void widgetSpan(int imageFirst, int imageLast, int imageLength, int widgetLength, int *first, int *last);
 
+/// The image pixels shown by the widget pixels of `widgetRect`.
+QRect imageRect(const QRect &widgetRect, const QSize &imageSize, const QSize &widgetSize);
+
 /// The widget rectangle that shows exactly the image pixels of `imageRect` (clipped to the image).
 QRect widgetRect(const QRect &imageRect, const QSize &imageSize, const QSize &widgetSize);
 

@@ -73,8 +73,7 @@ bool QtMdiWindow::save()
 {
     if (!m_procedureClose->save())
         return false;
-    setWindowModified(false);
-    updateTitle();
+    saved();
     return true;
 }
 
@@ -82,9 +81,17 @@ bool QtMdiWindow::saveAs()
 {
     if (!m_procedureClose->saveAs())
         return false;
+    saved();
+    return true;
+}
+
+void QtMdiWindow::saved()
+{
     setWindowModified(false);
     updateTitle();
-    return true;
+    // The file on disk has a new size; the status bar shows it for the active document.
+    if (m_mdiArea->activeSubWindow() == this)
+        m_statusBar->setFileSize(m_canvas->fileName());
 }
 
 void QtMdiWindow::closeEvent(QCloseEvent *event)

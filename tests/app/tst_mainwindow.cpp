@@ -221,6 +221,7 @@ private slots:
 
     void titleShowsModifiedMark();
     void statusBarFollowsDocument();
+    void fileSizeFollowsSaves();
     void scrollAreaIgnoresKeysAndZoomsOnWheel();
 
     void closeUntitledAsksEvenUntouched();
@@ -1201,6 +1202,35 @@ void TestMainWindow::statusBarFollowsDocument()
     // File and size keep the last document's values.
     QCOMPARE(bar->sizeText(), QStringLiteral("Size: 40, 30 (4.7 Kb)"));
     QCOMPARE(bar->fileText(), QStringLiteral("File size: ") + ByteSize::format(QFileInfo(fileName).size()));
+}
+
+void TestMainWindow::fileSizeFollowsSaves()
+{
+    QVERIFY(showWindow());
+    QtStatusBar *bar = m_window->statusBarWidget();
+    auto fileText = [](const QString &fileName) {
+        return QStringLiteral("File size: ") + ByteSize::format(QFileInfo(fileName).size());
+    };
+    m_window->openImage(patternImage(QImage::Format_RGB32, 5));
+    QCOMPARE(bar->fileText(), QStringLiteral("File size: 0 b"));
+    const QString target = m_dir.filePath(QStringLiteral("sizes.png"));
+    {
+        ModalAnswers answers { chooseFile(target) };
+        action(QStringLiteral("actionSaveAs"))->trigger();
+        QVERIFY(answers.allUsed());
+    }
+    QVERIFY(QFileInfo(target).size() > 0);
+    QCOMPARE(bar->fileText(), fileText(target));
+
+    QImage noisy(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, qRgb((x * 7919 + y * 104729) & 255, (x * y) & 255, (x ^ y) & 255));
+    m_window->activeCanvas()->pushImage(noisy);
+    const qint64 before = QFileInfo(target).size();
+    action(QStringLiteral("actionSave"))->trigger();
+    QVERIFY(QFileInfo(target).size() != before);
+    QCOMPARE(bar->fileText(), fileText(target));
 }
 
 void TestMainWindow::scrollAreaIgnoresKeysAndZoomsOnWheel()

@@ -111,11 +111,23 @@ void MainWindow::start(const QStringList &arguments)
     });
 }
 
-void MainWindow::openFile(const QString &fileName)
+QString MainWindow::canonicalName(const QString &fileName)
 {
+    if (fileName.isEmpty())
+        return QString();
+    // The same file under any name (relative, with "..", through a link) is one document, and a name kept in
+    // the Recent list must still work when the editor starts from another folder.
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void MainWindow::openFile(const QString &name)
+{
+    const QString fileName = canonicalName(name);
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         auto *window = qobject_cast<QtMdiWindow *>(sub);
-        if (window && window->canvas()->fileName() == fileName) {
+        if (window && !fileName.isEmpty() && window->canvas()->fileName() == fileName) {
             m_mdiArea->setActiveSubWindow(window);
             return;
         }
@@ -664,8 +676,9 @@ void MainWindow::showProperties()
 
 void MainWindow::pasteClipboard() { openMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)); }
 
-void MainWindow::addRecentFile(const QString &fileName)
+void MainWindow::addRecentFile(const QString &name)
 {
+    const QString fileName = canonicalName(name);
     // Before the first show there is no Recent menu yet; files opened then are not remembered.
     if (!m_recentMenu || fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;

@@ -30,7 +30,10 @@ public:
 
     /// Shows the window and opens the files of a command line (`arguments` with the program first).
     void start(const QStringList &arguments);
+    /// Opens `fileName`, or activates the document that shows that file under any name.
     void openFile(const QString &fileName);
+    /// The absolute name without links, "." or "..", by which the editor keeps and compares a file.
+    static QString canonicalName(const QString &fileName);
     void openImage(const QImage &image);
     /// Opens what a drop or the clipboard carries: an image as an untitled document, else each local file.
     void openMimeData(const QMimeData *mimeData);

@@ -97,9 +97,12 @@ bool QtWidgetImage::save()
 bool QtWidgetImage::saveAs(const QString &fileName)
 {
     const QString previous = m_fileName;
-    m_fileName = fileName;
-    if (save())
+    m_fileName = QFileInfo(fileName).absoluteFilePath();
+    if (save()) {
+        // Kept as the shell keeps opened files: absolute, without links.
+        m_fileName = QFileInfo(m_fileName).canonicalFilePath();
         return true;
+    }
     // A failed write must not rename the document to a file that does not hold it.
     m_fileName = previous;
     return false;

@@ -473,18 +473,32 @@ void TestMainWindow::openSameFileTwice()
     QVERIFY(m_window->activeWindow()->isMaximized());
 }
 
+// One file is one document however it is named, and the names kept are those that work from anywhere.
 void TestMainWindow::openRelativeAndAbsolutePaths()
 {
     QVERIFY(showWindow());
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QString relative = QStringLiteral("rgb.png");
-    const QString absolute = m_dir.filePath(relative);
+    const QString absolute = QFileInfo(m_dir.filePath(relative)).canonicalFilePath();
+    const QString link = m_dir.filePath(QStringLiteral("link-to-rgb.png"));
+    QVERIFY(QFile::link(absolute, link));
     m_window->openFile(relative);
     m_window->openFile(absolute);
-    m_window->openFile(relative);
-    // Names are compared as they are given.
-    QCOMPARE(documentNames(), (QStringList { relative, absolute }));
-    QCOMPARE(m_window->recentFiles(), (QStringList { absolute, relative }));
+    m_window->openFile(QStringLiteral("./folder/../rgb.png"));
+    m_window->openFile(link);
+    QCOMPARE(documentNames(), QStringList { absolute });
+    QCOMPARE(m_window->recentFiles(), QStringList { absolute });
+    QFile::remove(link);
+
+    // A relative name kept from an earlier run is kept as the file it named then.
+    m_window.reset();
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("RecentList"), QStringList { QStringLiteral("picture.bmp") });
+    }
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->recentFiles(),
+        QStringList { QFileInfo(m_dir.filePath(QStringLiteral("picture.bmp"))).canonicalFilePath() });
 }
 
 void TestMainWindow::openUnusualNames_data()

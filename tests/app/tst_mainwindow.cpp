@@ -232,6 +232,8 @@ private slots:
     void mainWindowCloseStopsAtCancel();
     void closeAllCancelledKeepsTheStatusBar();
     void saveAsFormatFollowsSuffix();
+    void saveAsAddsTheFilterSuffix_data();
+    void saveAsAddsTheFilterSuffix();
 
     void pasteClipboard_data();
     void pasteClipboard();
@@ -1503,6 +1505,53 @@ void TestMainWindow::saveAsFormatFollowsSuffix()
     QCOMPARE(window->windowTitle(), target + QStringLiteral(" [*]"));
     QVERIFY(!window->isWindowModified());
     QCOMPARE(window->canvas()->imageList()->count(), 1);
+}
+
+void TestMainWindow::saveAsAddsTheFilterSuffix_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("first filter") << QString() << QStringLiteral("Unknown 1") << QStringLiteral("Unknown 1.png")
+                                  << QByteArray("\x89PNG");
+    QTest::newRow("bmp filter") << QStringLiteral("Bmp files (*.bmp)") << QStringLiteral("drawing")
+                                << QStringLiteral("drawing.bmp") << QByteArray("BM");
+    QTest::newRow("jpeg filter") << QStringLiteral("Jpeg files (*.jpg *.jpeg)") << QStringLiteral("snapshot")
+                                 << QStringLiteral("snapshot.jpg") << QByteArray("\xff\xd8");
+    // A name that has a suffix keeps it, whatever the filter.
+    QTest::newRow("own suffix") << QStringLiteral("Jpeg files (*.jpg *.jpeg)") << QStringLiteral("mine.bmp")
+                                << QStringLiteral("mine.bmp") << QByteArray("BM");
+}
+
+// A name typed without a suffix gets the one of the selected filter, instead of failing as an unknown format.
+void TestMainWindow::saveAsAddsTheFilterSuffix()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, magic);
+    QVERIFY(showWindow());
+    m_window->openImage(patternImage(QImage::Format_RGB32, 8));
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    ModalAnswers answers { [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->setDirectory(m_dir.path());
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
+        dialog->selectFile(typed);
+        static_cast<QDialog *>(dialog)->accept();
+        return true;
+    } };
+    action(QStringLiteral("actionSaveAs"))->trigger();
+    QVERIFY(answers.allUsed());
+    QCOMPARE(answers.unexpected, QStringList());
+    const QString target = m_dir.filePath(saved);
+    QCOMPARE(readAll(target).left(magic.size()), magic);
+    QCOMPARE(m_window->activeCanvas()->fileName(), target);
+    QVERIFY(!m_window->activeWindow()->isWindowModified());
 }
 
 // ---------------------------------------------------------------- clipboard and drops

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -425,20 +426,31 @@ void MainWindow::buildViewMenu()
         const char *icon;
         const char *text;
         QKeySequence shortcut;
+        const char *extraShortcut;
         const char *help;
         const char *name;
         void (QtWidgetImage::*slot)();
     } zooms[] = {
-        { "zoomplus.png", QT_TR_NOOP("Zoom +"), QKeySequence::ZoomIn, QT_TR_NOOP("Zoom plus the image"), "actionZoomIn",
-            &QtWidgetImage::zoomIn },
-        { "zoomless.png", QT_TR_NOOP("Zoom -"), QKeySequence::ZoomOut, QT_TR_NOOP("Zoom less the image"),
+        // Ctrl+= as well: most keyboards need Shift for "+".
+        { "zoomplus.png", QT_TR_NOOP("Zoom +"), QKeySequence::ZoomIn, QT_TR_NOOP("Ctrl+="),
+            QT_TR_NOOP("Zoom plus the image"), "actionZoomIn", &QtWidgetImage::zoomIn },
+        { "zoomless.png", QT_TR_NOOP("Zoom -"), QKeySequence::ZoomOut, nullptr, QT_TR_NOOP("Zoom less the image"),
             "actionZoomOut", &QtWidgetImage::zoomOut },
-        { "zoomreset.png", QT_TR_NOOP("Zoom reset"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        { "zoomreset.png", QT_TR_NOOP("Zoom reset"), QKeySequence(Qt::CTRL | Qt::Key_0), nullptr,
             QT_TR_NOOP("Zoom the image to original size"), "actionZoomReset", &QtWidgetImage::zoomReset },
+        { "zoomfit.png", QT_TR_NOOP("Fit to window"), QKeySequence(), nullptr,
+            QT_TR_NOOP("Zoom the image so that all of it shows in the window"), "actionZoomFit",
+            &QtWidgetImage::zoomFit },
     };
     for (const auto &zoom : zooms) {
         QAction *action = createAction(
             m_zoomMenu, resourceIcon(zoom.icon), tr(zoom.text), zoom.shortcut, tr(zoom.help), QLatin1String(zoom.name));
+        if (zoom.extraShortcut) {
+            QList<QKeySequence> keys = action->shortcuts();
+            const QKeySequence extra(tr(zoom.extraShortcut));
+            if (!keys.contains(extra))
+                action->setShortcuts(keys << extra);
+        }
         const auto slot = zoom.slot;
         connect(action, &QAction::triggered, this, [this, slot] {
             if (m_activeCanvas)
@@ -623,7 +635,14 @@ void MainWindow::newImage()
 void MainWindow::openFiles()
 {
     QtFileDialogOpenS dialog(this);
-    dialog.setNameFilter(tr("Image files (*.bmp *.png *.jpg *.jpeg)"));
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    dialog.setNameFilters({ tr("Image files (*.bmp *.png *.jpg *.jpeg)"),
+        tr("All images (%1)").arg(patterns.join(QLatin1Char(' '))), tr("All files (*)") });
     if (dialog.exec() != QDialog::Accepted)
         return;
     for (const QString &fileName : dialog.selectedFiles())

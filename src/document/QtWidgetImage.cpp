@@ -238,6 +238,19 @@ void QtWidgetImage::zoomReset()
     emit zoomChanged(1.0);
 }
 
+void QtWidgetImage::zoomFit()
+{
+    const QtImage *image = currentImage();
+    QScrollArea *area = scrollArea();
+    if (!image || image->isNull() || !area)
+        return;
+    const QSize room = area->maximumViewportSize();
+    if (room.isEmpty())
+        return;
+    const double fit = qMin(double(room.width()) / image->width(), double(room.height()) / image->height());
+    zoomBy(fit / m_zoom);
+}
+
 double QtWidgetImage::zoom() const { return m_zoom; }
 
 void QtWidgetImage::clearBackground() { m_background.reset(); }

@@ -50,6 +50,8 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomReset();
+    /// Zooms so that the whole image shows in the scroll area without scroll bars.
+    void zoomFit();
     /// Multiplies the zoom by `factor`, within boundedZoom().
     void zoomBy(double factor);
     /// `zoom` limited so that an image of `imageSize` shows at least one pixel high and wide and at most the

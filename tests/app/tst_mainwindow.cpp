@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -223,6 +225,9 @@ private slots:
     void statusBarFollowsDocument();
     void fileSizeFollowsSaves();
     void scrollAreaIgnoresKeysAndZoomsOnWheel();
+    void zoomKeysAndFitToWindow_data();
+    void zoomKeysAndFitToWindow();
+    void tabsCloseTheirDocuments();
 
     void closeUntitledAsksEvenUntouched();
     void closeYesSavesInPlace();
@@ -564,7 +569,13 @@ void TestMainWindow::openFromDialog()
         QVERIFY(answers.allUsed());
         QCOMPARE(answers.unexpected, QStringList());
     }
-    QCOMPARE(filters, QStringList { QStringLiteral("Image files (*.bmp *.png *.jpg *.jpeg)") });
+    // The design's filter first, then every format the image plug-ins read, then anything.
+    QCOMPARE(filters.size(), 3);
+    QCOMPARE(filters.at(0), QStringLiteral("Image files (*.bmp *.png *.jpg *.jpeg)"));
+    QVERIFY2(filters.at(1).startsWith(QStringLiteral("All images (")), qPrintable(filters.at(1)));
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        QVERIFY2(filters.at(1).contains(QStringLiteral("*.") + QString::fromLatin1(format)), format.constData());
+    QCOMPARE(filters.at(2), QStringLiteral("All files (*)"));
     QCOMPARE(mode, QFileDialog::ExistingFiles);
     // In the order the dialog gives them.
     const QStringList expected { m_dir.filePath(QStringLiteral("picture.bmp")),
@@ -1278,6 +1289,61 @@ void TestMainWindow::scrollAreaIgnoresKeysAndZoomsOnWheel()
     QCOMPARE(canvas->zoom(), 1.1);
     QCOMPARE(m_window->statusBarWidget()->zoomText(), QStringLiteral("Zoom: 1.10"));
     QCOMPARE(canvas->size(), QSize(2640, 2200));
+}
+
+void TestMainWindow::zoomKeysAndFitToWindow_data()
+{
+    QTest::addColumn<QSize>("imageSize");
+    QTest::newRow("large photo") << QSize(2400, 2000);
+    QTest::newRow("small icon") << QSize(50, 30);
+    QTest::newRow("tall strip") << QSize(20, 4000);
+}
+
+void TestMainWindow::zoomKeysAndFitToWindow()
+{
+    QFETCH(QSize, imageSize);
+    QVERIFY(showWindow());
+    QImage image(imageSize, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    m_window->openImage(image);
+    QtWidgetImage *canvas = m_window->activeCanvas();
+    auto *area = m_window->activeWindow()->findChild<QtScrollArea *>();
+    QVERIFY(area);
+    QTRY_VERIFY(area->viewport()->width() > 100);
+
+    // Ctrl+= zooms in as Ctrl++ does; most keyboards need Shift for "+".
+    QTest::keyClick(canvas, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(canvas->zoom(), 1.1);
+
+    // Fit to window: the whole image shows, filling the room one way.
+    action(QStringLiteral("actionZoomFit"))->trigger();
+    QCOMPARE(action(QStringLiteral("actionZoomFit"))->text(), QStringLiteral("Fit to window"));
+    const QSize room = area->maximumViewportSize();
+    QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QVERIFY(canvas->width() <= room.width() && canvas->height() <= room.height());
+    QVERIFY(canvas->width() >= room.width() - 1 || canvas->height() >= room.height() - 1);
+    QCOMPARE(m_window->statusBarWidget()->zoomText(), QStringLiteral("Zoom: %1").arg(canvas->zoom(), 0, 'f', 2));
+}
+
+void TestMainWindow::tabsCloseTheirDocuments()
+{
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    m_window->openFile(m_dir.filePath(QStringLiteral("argb.png")));
+    action(QStringLiteral("actionTabbedView"))->trigger();
+    QCOMPARE(m_window->mdiArea()->viewMode(), QMdiArea::TabbedView);
+    auto *tabs = m_window->mdiArea()->findChild<QTabBar *>();
+    QVERIFY(tabs);
+    QVERIFY(tabs->tabsClosable());
+    QCOMPARE(tabs->count(), 2);
+    QWidget *close = tabs->tabButton(0, QTabBar::RightSide);
+    QVERIFY(close && close->isVisible());
+    QPointer<QtMdiWindow> first = documents().at(0);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!first);
+    QCOMPARE(documents().size(), 1);
+    QCOMPARE(tabs->count(), 1);
 }
 
 // ---------------------------------------------------------------- closing and saving

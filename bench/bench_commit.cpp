@@ -1,6 +1,7 @@
 // Recording a finished shape on a 6000×4000 translucent image: laying only the shape's area of the layer
 // over the image (touching only covered pixels) against drawing the whole layer over it.
 #include "ComposeLayer.h"
+#include "Reference.h"
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ static void BM_ComposeWholeLayerReference(benchmark::State &state)
         state.PauseTiming();
         QImage copy = scene.image.copy();
         state.ResumeTiming();
-        ComposeLayer::overWholeLayer(copy, scene.layer);
+        Reference::overWholeLayer(copy, scene.layer);
         benchmark::DoNotOptimize(copy.constBits());
     }
 }

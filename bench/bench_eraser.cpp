@@ -7,6 +7,7 @@
 #include "QtWidgetImage.h"
 
 #include "BenchmarkMain.h"
+#include "Reference.h"
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -79,7 +80,7 @@ static void BM_EraseSegmentWholeImageReference(benchmark::State &state)
     const QImage overlay = segmentOverlay(eraserPen(int(state.range(0))));
     QImage image = photo();
     for (auto _ : state) {
-        EraseLayer::erasePerPixel(image, overlay);
+        Reference::erasePerPixel(image, overlay);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

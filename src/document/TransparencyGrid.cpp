@@ -5,6 +5,19 @@
 
 namespace TransparencyGrid {
 
+QImage::Format backgroundFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Invalid:
+        return QImage::Format_ARGB32;
+    default:
+        return format;
+    }
+}
+
 int clampedDimension(int dimensionMm) { return qBound(minimumDimension, dimensionMm, maximumDimension); }
 
 int cellSize(int dimensionMm, int dpi)
@@ -15,19 +28,6 @@ int cellSize(int dimensionMm, int dpi)
 }
 
 namespace {
-    QImage::Format backgroundFormat(QImage::Format format)
-    {
-        switch (format) {
-        case QImage::Format_Mono:
-        case QImage::Format_MonoLSB:
-        case QImage::Format_Indexed8:
-        case QImage::Format_Invalid:
-            return QImage::Format_ARGB32;
-        default:
-            return format;
-        }
-    }
-
     QSize validCell(QSize cell) { return QSize(qMax(1, cell.width()), qMax(1, cell.height())); }
 }
 
@@ -39,20 +39,6 @@ QImage colours(QImage::Format format, const QColor &color1, const QColor &color2
     samples.setPixelColor(0, 0, color2);
     samples.setPixelColor(1, 0, color1);
     return samples;
-}
-
-QImage buildPerPixel(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)
-{
-    QImage image(like.size(), backgroundFormat(like.format()));
-    if (image.isNull())
-        return image;
-    // setPixelColor skips invalid colours (a settings file that lost a key); those pixels stay zero.
-    image.fill(0);
-    cell = validCell(cell);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixelColor(x, y, ((y / cell.height() + x / cell.width()) % 2) ? color1 : color2);
-    return image;
 }
 
 QImage build(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)

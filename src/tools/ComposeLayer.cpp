@@ -67,10 +67,4 @@ QImage::Format paintableFormat(const QImage &image)
     }
 }
 
-void overWholeLayer(QImage &image, const QImage &layer)
-{
-    QPainter painter(&image);
-    painter.drawImage(0, 0, layer);
-}
-
 }

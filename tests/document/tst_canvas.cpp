@@ -330,7 +330,7 @@ private slots:
         const QImage like(size, QImage::Format(format));
         const QColor c1(200, 10, 30, 255), c2(Qt::darkGray);
         const QImage fast = TransparencyGrid::build(like, c1, c2, cell);
-        const QImage reference = TransparencyGrid::buildPerPixel(like, c1, c2, cell);
+        const QImage reference = Reference::gridPerPixel(like, c1, c2, cell);
         QCOMPARE_IMAGES(fast, reference);
         QCOMPARE(fast.pixelColor(0, 0).rgb(), reference.pixelColor(0, 0).rgb());
     }
@@ -339,7 +339,7 @@ private slots:
     {
         const QImage like(9, 9, QImage::Format_ARGB32);
         const QImage fast = TransparencyGrid::build(like, QColor(), Qt::white, QSize(2, 2));
-        QCOMPARE_IMAGES(fast, TransparencyGrid::buildPerPixel(like, QColor(), Qt::white, QSize(2, 2)));
+        QCOMPARE_IMAGES(fast, Reference::gridPerPixel(like, QColor(), Qt::white, QSize(2, 2)));
         QCOMPARE(fast.pixel(2, 0), 0u);
         QCOMPARE(fast.pixelColor(0, 0), QColor(Qt::white));
     }
@@ -413,7 +413,7 @@ private slots:
         const int dimension = QtApplication::instance()->transparentDimension;
         const QSize cell(TransparencyGrid::cellSize(dimension, canvas.logicalDpiX()),
             TransparencyGrid::cellSize(dimension, canvas.logicalDpiY()));
-        const QImage background = TransparencyGrid::buildPerPixel(
+        const QImage background = Reference::gridPerPixel(
             picture, QtApplication::instance()->transparentColor1, QtApplication::instance()->transparentColor2, cell);
         QImage expected(canvas.size(), QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::black);

@@ -8,6 +8,7 @@
 #include "QtTool.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
+#include "Reference.h"
 
 #include <QAction>
 #include <QPainter>
@@ -61,7 +62,7 @@ private slots:
         QImage composed = original;
         ComposeLayer::over(composed, layer, layer.rect());
         QImage painted = original;
-        ComposeLayer::overWholeLayer(painted, layer);
+        Reference::overWholeLayer(painted, layer);
 
         int covered = 0;
         for (int y = 0; y < layer.height(); ++y) {
@@ -97,7 +98,7 @@ private slots:
         QImage composed = original;
         ComposeLayer::over(composed, layer, QRect(5, 3, 45, 35));
         QImage painted = original;
-        ComposeLayer::overWholeLayer(painted, layer);
+        Reference::overWholeLayer(painted, layer);
         QCOMPARE_IMAGES(composed, painted);
     }
 

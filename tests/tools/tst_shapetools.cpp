@@ -8,6 +8,7 @@
 #include "QtToolMediator.h"
 #include "QtToolPointEraser.h"
 #include "QtWidgetImage.h"
+#include "Reference.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -716,7 +717,7 @@ void TestShapeTools::eraserStroke()
             }
         }
         QImage erased = original.convertToFormat(QtToolPointEraser::erasingFormat(original));
-        EraseLayer::erasePerPixel(erased, overlay);
+        Reference::erasePerPixel(erased, overlay);
         return erased;
     };
     const QImage expected = erasedBy(stroke + Path { stroke.last() });

@@ -1,17 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-test/
-# and runs every test with CTest under an X server.
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
+# with CTest under an X server. Extra arguments go to CTest.
+#   ./test.sh                    gcc, in build-test/
+#   CXX=clang++ ./test.sh        clang, in build-test-clang/
+#   QUILLMARK_TSAN=1 ./test.sh   ThreadSanitizer instead, in build-tsan/ (give -R to pick the threaded tests)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$here/cmake/deps.sh" g++ cmake make qtbase5-dev libqt5opengl5-dev qt5-image-formats-plugins \
-    libgl1-mesa-dri libglx-mesa0 libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation \
-    desktop-file-utils appstream
-build="$here/build-test"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=ON -DQUILLMARK_BENCH=ON >/dev/null
+compiler=${CXX:-g++}
+packages=(g++ cmake make ccache qtbase5-dev libqt5opengl5-dev qt5-image-formats-plugins
+    libgl1-mesa-dri libglx-mesa0 libbenchmark-dev xvfb xauth fonts-dejavu-core
+    fonts-liberation desktop-file-utils appstream)
+case "$compiler" in
+*clang*) packages+=(clang) ;;
+esac
+"$here/cmake/deps.sh" "${packages[@]}"
+
+options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_BENCH=ON)
+if [ -n "${QUILLMARK_TSAN:-}" ]; then
+    build="$here/build-tsan"
+    options+=(-DQUILLMARK_SANITIZE=OFF -DQUILLMARK_TSAN=ON)
+else
+    case "$compiler" in
+    *clang*) build="$here/build-test-clang" ;;
+    *) build="$here/build-test" ;;
+    esac
+    options+=(-DQUILLMARK_SANITIZE=ON)
+fi
+# Paths relative to the tree, so that the compiler cache serves any clone.
+export CCACHE_BASEDIR="$here"
+CXX="$compiler" cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1:suppressions=$here/tests/tsan.supp:${TSAN_OPTIONS:-}"
 export LIBGL_ALWAYS_SOFTWARE=1
 # A fixed style and font set so that pixels do not depend on the desktop.
 export QT_STYLE_OVERRIDE=Fusion

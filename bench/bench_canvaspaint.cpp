@@ -67,6 +67,24 @@ static void BM_RepaintExposed(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintExposed)->Arg(25)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
+// What the canvas did before sampling itself: the painter scales the whole image, clipped to the exposed area.
+static void BM_RepaintExposedPainterScaledReference(benchmark::State &state)
+{
+    const double zoom = state.range(0) / 100.0;
+    const QImage image = photo();
+    const QSize widget(qRound(image.width() * zoom), qRound(image.height() * zoom));
+    const QRect exposed(QPoint(widget.width() / 3, widget.height() / 3), QSize(800, 600));
+    QImage target(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.translate(-exposed.topLeft());
+        painter.setClipRect(exposed);
+        painter.drawImage(QRect(QPoint(), widget), image, image.rect());
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_RepaintExposedPainterScaledReference)->Arg(25)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
 // Formats the raster engine cannot sample directly.
 static void BM_RepaintExposedFormat(benchmark::State &state)
 {

@@ -7,6 +7,8 @@
 #include "QtWidgetImage.h"
 
 #include "BenchmarkMain.h"
+#include "Reference.h"
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,7 +80,7 @@ static void BM_EraseSegmentWholeImageReference(benchmark::State &state)
     const QImage overlay = segmentOverlay(eraserPen(int(state.range(0))));
     QImage image = photo();
     for (auto _ : state) {
-        EraseLayer::erasePerPixel(image, overlay);
+        Reference::erasePerPixel(image, overlay);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -109,5 +111,63 @@ static void BM_EraserToolDragSegment(benchmark::State &state)
     mediator->release(&back);
 }
 BENCHMARK(BM_EraserToolDragSegment)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// From the press to the first erase on screen: press, one drag, and the repaint of the viewport that shows it.
+// The release (which waits for the state's copy and erases it) and the undo that restores the image are not
+// timed: they come after the user has seen the erase.
+static void BM_EraserFirstEraseShown(benchmark::State &state)
+{
+    QtPen pen;
+    pen.setWidth(20);
+    pen.setCapStyle(Qt::RoundCap);
+    QtWidgetImage canvas(nullptr, nullptr, nullptr);
+    canvas.setImage(photo());
+    QAction undo(nullptr), redo(nullptr);
+    canvas.setUndoRedoActions(&undo, &redo);
+    QtToolMediator *mediator = canvas.toolMediator();
+    mediator->setTool(QtToolMediator::PointEraser, &pen, nullptr, nullptr);
+    QImage screen(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    const QRect viewport(segmentFrom - QPoint(800, 500), screen.size());
+    QMouseEvent press(QEvent::MouseButtonPress, segmentFrom, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, segmentTo, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, segmentTo, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    const QRect segmentArea = canvas.mapFromImage(QRectF(QRect(segmentFrom, segmentTo)).adjusted(-12, -12, 12, 12));
+    for (auto _ : state) {
+        // The press repaints the whole view (the history changed), the drag only the segment's area.
+        mediator->leftPress(&press);
+        canvas.render(&screen, QPoint(), QRegion(viewport));
+        mediator->dragMove(&drag);
+        canvas.render(&screen, segmentArea.topLeft() - viewport.topLeft(), QRegion(segmentArea));
+        benchmark::DoNotOptimize(screen.constBits());
+        state.PauseTiming();
+        mediator->release(&release);
+        canvas.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EraserFirstEraseShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The plain way: the press's state gets its own pixels before the first erase (a copy into fresh memory),
+// the segment is erased in it and the viewport repainted.
+static void BM_EraserFirstEraseShownCopyReference(benchmark::State &state)
+{
+    const QPen pen = eraserPen(20);
+    const QImage image = photo();
+    const QImage overlay = segmentOverlay(pen);
+    QtWidgetImage canvas(nullptr, nullptr, nullptr);
+    canvas.setImage(image);
+    QImage screen(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    const QRect viewport(segmentFrom - QPoint(800, 500), screen.size());
+    const QRect area = QRect(segmentFrom, segmentTo).adjusted(-12, -12, 12, 12);
+    for (auto _ : state) {
+        canvas.render(&screen, QPoint(), QRegion(viewport));
+        QImage stateImage = image.copy();
+        EraseLayer::erase(stateImage, overlay, area);
+        canvas.render(&screen, area.topLeft() - viewport.topLeft(), QRegion(area));
+        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::DoNotOptimize(stateImage.constBits());
+    }
+}
+BENCHMARK(BM_EraserFirstEraseShownCopyReference)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 QUILLMARK_BENCHMARK_MAIN()

@@ -1,4 +1,5 @@
 // The checkerboard behind a 6000×4000 image: the cell-run fill against the per-pixel rule it replaces.
+#include "Reference.h"
 #include "TransparencyGrid.h"
 
 #include <QPainter>
@@ -22,7 +23,7 @@ BENCHMARK(BM_GridCellFill)->Unit(benchmark::kMillisecond);
 static void BM_GridPerPixelReference(benchmark::State &state)
 {
     for (auto _ : state) {
-        QImage grid = TransparencyGrid::buildPerPixel(photoSized(), Qt::gray, Qt::darkGray, QSize(7, 7));
+        QImage grid = Reference::gridPerPixel(photoSized(), Qt::gray, Qt::darkGray, QSize(7, 7));
         benchmark::DoNotOptimize(grid.constBits());
     }
 }
@@ -47,7 +48,7 @@ static void BM_BackgroundFullReferenceViewport(benchmark::State &state)
 {
     QImage viewport(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        const QImage grid = TransparencyGrid::buildPerPixel(photoSized(), Qt::gray, Qt::darkGray, QSize(7, 7));
+        const QImage grid = Reference::gridPerPixel(photoSized(), Qt::gray, Qt::darkGray, QSize(7, 7));
         QPainter painter(&viewport);
         painter.drawImage(QRect(0, 0, 6000, 4000), grid, grid.rect(), Qt::ThresholdDither);
         benchmark::DoNotOptimize(viewport.constBits());

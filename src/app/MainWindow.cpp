@@ -17,11 +17,13 @@
 #include "QtToolBar.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
+#include "TransparencyGrid.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -29,6 +31,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWhatsThis>
@@ -97,11 +100,34 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     return window;
 }
 
-void MainWindow::openFile(const QString &fileName)
+void MainWindow::start(const QStringList &files)
 {
+    show();
+    // Opened from the running event loop, as the Open dialog does: a document maximized before the window
+    // has been laid out and activated never brings its title and window buttons to the main window.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString &fileName : files)
+            openFile(fileName);
+    });
+}
+
+QString MainWindow::canonicalName(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
+    // The same file under any name (relative, with "..", through a link) is one document, and a name kept in
+    // the Recent list must still work when the editor starts from another folder.
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void MainWindow::openFile(const QString &name)
+{
+    const QString fileName = canonicalName(name);
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         auto *window = qobject_cast<QtMdiWindow *>(sub);
-        if (window && window->canvas()->fileName() == fileName) {
+        if (window && !fileName.isEmpty() && window->canvas()->fileName() == fileName) {
             m_mdiArea->setActiveSubWindow(window);
             return;
         }
@@ -134,11 +160,20 @@ void MainWindow::openMimeData(const QMimeData *mimeData)
         QImage image = data.value<QImage>();
         if (image.isNull() && data.canConvert<QImage>())
             image = qvariant_cast<QImage>(data);
+        if (image.isNull())
+            showMessage(tr("The image could not be taken: it cannot be read or there is not enough memory."));
         openImage(QtImage(image));
     } else if (mimeData->hasUrls()) {
         for (const QUrl &url : mimeData->urls())
             openFile(url.toLocalFile());
     }
+}
+
+void MainWindow::showMessage(const QString &message)
+{
+    // Long enough to be read after a stroke or a save; the next message replaces it.
+    constexpr int shownMs = 15000;
+    m_statusBar->showMessage(message, shownMs);
 }
 
 QtMdiArea *MainWindow::mdiArea() const { return m_mdiArea; }
@@ -390,20 +425,31 @@ void MainWindow::buildViewMenu()
         const char *icon;
         const char *text;
         QKeySequence shortcut;
+        const char *extraShortcut;
         const char *help;
         const char *name;
         void (QtWidgetImage::*slot)();
     } zooms[] = {
-        { "zoomplus.png", QT_TR_NOOP("Zoom +"), QKeySequence::ZoomIn, QT_TR_NOOP("Zoom plus the image"), "actionZoomIn",
-            &QtWidgetImage::zoomIn },
-        { "zoomless.png", QT_TR_NOOP("Zoom -"), QKeySequence::ZoomOut, QT_TR_NOOP("Zoom less the image"),
+        // Ctrl+= as well: most keyboards need Shift for "+".
+        { "zoomplus.png", QT_TR_NOOP("Zoom +"), QKeySequence::ZoomIn, QT_TR_NOOP("Ctrl+="),
+            QT_TR_NOOP("Zoom plus the image"), "actionZoomIn", &QtWidgetImage::zoomIn },
+        { "zoomless.png", QT_TR_NOOP("Zoom -"), QKeySequence::ZoomOut, nullptr, QT_TR_NOOP("Zoom less the image"),
             "actionZoomOut", &QtWidgetImage::zoomOut },
-        { "zoomreset.png", QT_TR_NOOP("Zoom reset"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        { "zoomreset.png", QT_TR_NOOP("Zoom reset"), QKeySequence(Qt::CTRL | Qt::Key_0), nullptr,
             QT_TR_NOOP("Zoom the image to original size"), "actionZoomReset", &QtWidgetImage::zoomReset },
+        { "zoomfit.png", QT_TR_NOOP("Fit to window"), QKeySequence(), nullptr,
+            QT_TR_NOOP("Zoom the image so that all of it shows in the window"), "actionZoomFit",
+            &QtWidgetImage::zoomFit },
     };
     for (const auto &zoom : zooms) {
         QAction *action = createAction(
             m_zoomMenu, resourceIcon(zoom.icon), tr(zoom.text), zoom.shortcut, tr(zoom.help), QLatin1String(zoom.name));
+        if (zoom.extraShortcut) {
+            QList<QKeySequence> keys = action->shortcuts();
+            const QKeySequence extra(tr(zoom.extraShortcut));
+            if (!keys.contains(extra))
+                action->setShortcuts(keys << extra);
+        }
         const auto slot = zoom.slot;
         connect(action, &QAction::triggered, this, [this, slot] {
             if (m_activeCanvas)
@@ -575,8 +621,12 @@ void MainWindow::newImage()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QtImage image(dialog.size(), QImage::Format_ARGB32);
-    if (image.isNull())
+    if (image.isNull()) {
+        showMessage(tr("Not enough memory for a new image of %1 x %2 pixels.")
+                        .arg(dialog.size().width())
+                        .arg(dialog.size().height()));
         return;
+    }
     image.fill(Qt::transparent);
     openImage(image);
 }
@@ -584,7 +634,14 @@ void MainWindow::newImage()
 void MainWindow::openFiles()
 {
     QtFileDialogOpenS dialog(this);
-    dialog.setNameFilter(tr("Image files (*.bmp *.png *.jpg *.jpeg)"));
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    dialog.setNameFilters({ tr("Image files (*.bmp *.png *.jpg *.jpeg)"),
+        tr("All images (%1)").arg(patterns.join(QLatin1Char(' '))), tr("All files (*)") });
     if (dialog.exec() != QDialog::Accepted)
         return;
     for (const QString &fileName : dialog.selectedFiles())
@@ -637,8 +694,9 @@ void MainWindow::showProperties()
 
 void MainWindow::pasteClipboard() { openMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)); }
 
-void MainWindow::addRecentFile(const QString &fileName)
+void MainWindow::addRecentFile(const QString &name)
 {
+    const QString fileName = canonicalName(name);
     // Before the first show there is no Recent menu yet; files opened then are not remembered.
     if (!m_recentMenu || fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
@@ -705,7 +763,8 @@ void MainWindow::readSettings()
         app->selectColor2 = settings.value(QStringLiteral("SelectColor2")).value<QColor>();
         app->transparentColor1 = settings.value(QStringLiteral("TransparentColor1")).value<QColor>();
         app->transparentColor2 = settings.value(QStringLiteral("TransparentColor2")).value<QColor>();
-        app->transparentDimension = settings.value(QStringLiteral("TransparentDimension")).toInt();
+        app->transparentDimension
+            = TransparencyGrid::clampedDimension(settings.value(QStringLiteral("TransparentDimension")).toInt());
     }
     for (const QString &file : settings.value(QStringLiteral("RecentList")).toStringList())
         addRecentFile(file);
@@ -715,7 +774,7 @@ void MainWindow::writeSettings()
 {
     if (!m_menusBuilt)
         return;
-    QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+    QSettings settings(QtApplication::settingsWriteFileName(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("WindowGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("WindowState"), saveState(0));
     if (const QtApplication *app = QtApplication::instance()) {
@@ -750,6 +809,16 @@ void MainWindow::showEvent(QShowEvent *event)
     }
     m_menusBuilt = true;
     updateActions();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A maximized document lends the window its title, "name [*]". Unmodified, that would show as "name "
+    // with the desktop's " — quillmark" after it: two spaces. The mark goes straight after the name instead.
+    static const QString spacedMark = QStringLiteral(" [*]");
+    if (event->type() == QEvent::WindowTitleChange && windowTitle().endsWith(spacedMark))
+        setWindowTitle(windowTitle().chopped(spacedMark.size()) + QStringLiteral("[*]"));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

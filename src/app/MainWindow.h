@@ -28,11 +28,18 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+    /// Shows the window and opens the files of a command line (`arguments` with the program first).
+    void start(const QStringList &files);
+    /// Opens `fileName`, or activates the document that shows that file under any name.
     void openFile(const QString &fileName);
+    /// The absolute name without links, "." or "..", by which the editor keeps and compares a file.
+    static QString canonicalName(const QString &fileName);
     void openImage(const QImage &image);
     /// Opens what a drop or the clipboard carries: an image as an untitled document, else each local file.
     void openMimeData(const QMimeData *mimeData);
     void updateActions();
+    /// Tells the user something in the status bar, for a while, without interrupting the work.
+    void showMessage(const QString &message);
     void enableDocumentActions(bool enabled);
     void readSettings();
     void writeSettings();
@@ -63,6 +70,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();

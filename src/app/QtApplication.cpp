@@ -1,5 +1,7 @@
 #include "QtApplication.h"
 
+#include "SettingsLocation.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,17 +13,23 @@ QtApplication::QtApplication(int &argc, char **argv)
     setApplicationDisplayName(applicationName());
 }
 
-QString QtApplication::settingsFileName()
+namespace {
+SettingsLocation settingsLocation()
 {
-    const QString name = applicationName() + QStringLiteral(".ini");
-    const QString besideExecutable = applicationDirPath() + QLatin1Char('/') + name;
-    const QFileInfo folder(applicationDirPath());
-    const QFileInfo file(besideExecutable);
-    if (folder.isWritable() && (!file.exists() || file.isWritable()))
-        return besideExecutable;
+    const QString name = QCoreApplication::applicationName() + QStringLiteral(".ini");
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(configFolder);
-    return configFolder + QLatin1Char('/') + name;
+    return SettingsLocation(
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + name, configFolder + QLatin1Char('/') + name);
+}
+}
+
+QString QtApplication::settingsFileName() { return settingsLocation().readFileName(); }
+
+QString QtApplication::settingsWriteFileName()
+{
+    const QString fileName = settingsLocation().writeFileName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    return fileName;
 }
 
 QtApplication *QtApplication::instance() { return qobject_cast<QtApplication *>(QCoreApplication::instance()); }

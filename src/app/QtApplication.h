@@ -9,9 +9,12 @@ class QtApplication : public QApplication {
 public:
     QtApplication(int &argc, char **argv);
 
-    /// The INI settings file: beside the executable, or in the user's configuration folder when the
-    /// executable's folder (or the file there) cannot be written.
+    /// The INI settings file to read: beside the executable, or in the user's configuration folder when the
+    /// executable's folder (or the file there) cannot be written and the user's folder already holds one.
     static QString settingsFileName();
+    /// Where the settings are written: beside the executable when that can be written, else the user's
+    /// configuration folder (created when missing).
+    static QString settingsWriteFileName();
 
     static QtApplication *instance();
 

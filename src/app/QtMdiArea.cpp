@@ -20,6 +20,8 @@ QtMdiArea::QtMdiArea(MainWindow *mainWindow)
     setWhatsThis(tr("Image area. Drag & drop your images here"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // In tabbed view each tab closes its document (asking to save as any close does).
+    setTabsClosable(true);
 }
 
 MainWindow *QtMdiArea::mainWindow() const { return m_mainWindow; }

@@ -8,6 +8,7 @@
 #include "QtWidgetImage.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 
 QtMdiWindow::QtMdiWindow(MainWindow *mainWindow)
     : QMdiSubWindow(mainWindow)
@@ -18,8 +19,16 @@ QtMdiWindow::QtMdiWindow(MainWindow *mainWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("QtMdiWindow"));
+    // The window's own system menu binds the standard Close keys (Ctrl+W), which then clash with File > Close
+    // and do nothing at all; Window > Close active closes a document.
+    if (QMenu *menu = systemMenu()) {
+        for (QAction *action : menu->actions())
+            action->setShortcuts({});
+    }
     auto *scrollArea = new QtScrollArea(this);
     m_canvas = new QtWidgetImage(scrollArea, m_statusBar, this);
+    // Before the document loads, so that a file that cannot be read is reported too.
+    connect(m_canvas, &QtWidgetImage::messageReported, mainWindow, &MainWindow::showMessage);
 }
 
 QtMdiWindow::QtMdiWindow(const QString &fileName, MainWindow *mainWindow)
@@ -64,8 +73,7 @@ bool QtMdiWindow::save()
 {
     if (!m_procedureClose->save())
         return false;
-    setWindowModified(false);
-    updateTitle();
+    saved();
     return true;
 }
 
@@ -73,9 +81,17 @@ bool QtMdiWindow::saveAs()
 {
     if (!m_procedureClose->saveAs())
         return false;
+    saved();
+    return true;
+}
+
+void QtMdiWindow::saved()
+{
     setWindowModified(false);
     updateTitle();
-    return true;
+    // The file on disk has a new size; the status bar shows it for the active document.
+    if (m_mdiArea->activeSubWindow() == this)
+        m_statusBar->setFileSize(m_canvas->fileName());
 }
 
 void QtMdiWindow::closeEvent(QCloseEvent *event)
@@ -84,8 +100,12 @@ void QtMdiWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_statusBar->resetPosition();
-    m_statusBar->resetZoom();
+    // The captions belong to the active document: closing another one (Close all) leaves them alone.
+    const QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    if (!active || active == this) {
+        m_statusBar->resetPosition();
+        m_statusBar->resetZoom();
+    }
     // The sub-window's own close takes it out of the area: the area activates the next window (maximized if
     // this one was) while this one stays its child until deleted. Taking it out with removeSubWindow instead
     // would turn it into a top-level window that is shown once more on its way out.

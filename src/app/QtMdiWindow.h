@@ -33,6 +33,7 @@ protected:
 private:
     explicit QtMdiWindow(MainWindow *mainWindow);
     void finish();
+    void saved();
 
     MainWindow *m_mainWindow;
     QtMdiArea *m_mdiArea;

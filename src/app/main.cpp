@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     parser.process(application);
 
     MainWindow mainWindow;
-    mainWindow.show();
+    mainWindow.start(parser.positionalArguments());
     // Shown after the main window so that the main window's activation does not take its focus and close it.
     const QByteArray noSplashVariable = qgetenv("QUILLMARK_NO_SPLASH");
     if (!parser.isSet(noSplash) && (noSplashVariable.isEmpty() || noSplashVariable == "0")) {
@@ -80,7 +80,5 @@ int main(int argc, char *argv[])
         splash->raise();
         splash->activateWindow();
     }
-    for (const QString &fileName : parser.positionalArguments())
-        mainWindow.openFile(fileName);
     return QtApplication::exec();
 }

@@ -19,7 +19,7 @@ QtDialogProperties::QtDialogProperties(const QString &fileName, QWidget *parent)
         QLabel *label = DialogFrame::addRow(grid, row++, text, nullptr, whatsThis);
         label->setObjectName(QStringLiteral("row"));
     };
-    auto yesNo = [](bool value) { return value ? tr("Yes") : tr("No"); };
+    auto yesNo = [](bool value) { return value ? QtDialogProperties::tr("Yes") : QtDialogProperties::tr("No"); };
 
     const QFileInfo info(fileName);
     const qint64 fileBytes = (!fileName.isEmpty() && info.isFile()) ? info.size() : 0;

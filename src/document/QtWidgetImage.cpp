@@ -1,5 +1,6 @@
 #include "QtWidgetImage.h"
 
+#include "ImageFile.h"
 #include "QtApplication.h"
 #include "QtImageList.h"
 #include "QtMdiWindow.h"
@@ -7,6 +8,7 @@
 #include "QtStatusBar.h"
 #include "QtToolMediator.h"
 #include "QtTransformMediator.h"
+#include "ScaledView.h"
 #include "TransparencyGrid.h"
 
 #include <QAction>
@@ -15,11 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtMath>
@@ -59,7 +59,11 @@ bool QtWidgetImage::loadFile(const QString &fileName)
     if (!QFile::exists(fileName))
         return hasImage();
     m_fileName = fileName;
-    m_imageList->reset(QtImage(fileName));
+    QString error;
+    m_imageList->reset(ImageFile::read(fileName, &error));
+    // The document still opens, empty, so the user can see which file it was.
+    if (currentImage()->isNull())
+        emit messageReported(tr("\"%1\" could not be read: %2").arg(fileName, error));
     zoomReset();
     return hasImage();
 }
@@ -81,33 +85,28 @@ bool QtWidgetImage::save()
         m_saveError = tr("There is no image to save.");
         return false;
     }
-    const QString suffix = QFileInfo(m_fileName).suffix().toLower();
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_saveError = file.errorString();
+    if (!ImageFile::write(*image, m_fileName, &m_saveError))
         return false;
-    }
-    QImageWriter writer(&file, suffix.toLatin1());
-    if (!writer.write(*image)) {
-        m_saveError = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        m_saveError = file.errorString();
-        return false;
-    }
+    // Saving by suffix stays as it is, but losing transparency is worth a word.
+    const bool lostAlpha = !ImageFile::keepsAlpha(m_fileName) && ImageFile::hasTransparentPixels(*image);
     m_imageList->reset(*image);
     updateUndoRedo();
+    if (lostAlpha) {
+        emit messageReported(tr("\"%1\" was saved without transparency: %2 files cannot hold it.")
+                                 .arg(m_fileName, QFileInfo(m_fileName).suffix().toUpper()));
+    }
     return true;
 }
 
 bool QtWidgetImage::saveAs(const QString &fileName)
 {
     const QString previous = m_fileName;
-    m_fileName = fileName;
-    if (save())
+    m_fileName = QFileInfo(fileName).absoluteFilePath();
+    if (save()) {
+        // Kept as the shell keeps opened files: absolute, without links.
+        m_fileName = QFileInfo(m_fileName).canonicalFilePath();
         return true;
+    }
     // A failed write must not rename the document to a file that does not hold it.
     m_fileName = previous;
     return false;
@@ -115,8 +114,12 @@ bool QtWidgetImage::saveAs(const QString &fileName)
 
 QString QtWidgetImage::saveErrorString() const { return m_saveError; }
 
-void QtWidgetImage::pushImage(const QImage &image)
+bool QtWidgetImage::pushImage(const QImage &image)
 {
+    if (image.isNull()) {
+        emit messageReported(tr("Not enough memory: the change was not recorded."));
+        return false;
+    }
     if (m_imageList->index() + 1 < m_imageList->count())
         m_imageList->truncate(m_imageList->index() + 1);
     const QSize before = m_imageList->current() ? m_imageList->current()->size() : QSize();
@@ -124,6 +127,7 @@ void QtWidgetImage::pushImage(const QImage &image)
     if (m_imageList->current()->size() != before)
         zoomBy(1.0);
     updateUndoRedo();
+    return true;
 }
 
 void QtWidgetImage::undo()
@@ -194,7 +198,10 @@ void QtWidgetImage::zoomBy(double factor)
 {
     if (!hasImage())
         return;
-    m_zoom *= factor;
+    const double previous = m_zoom;
+    m_zoom = boundedZoom(m_zoom * factor, currentImage()->size());
+    // The view's centre follows the factor actually applied.
+    factor = m_zoom / previous;
     // The view's centre scales with the image: taken from the values before the resize, which may clamp them.
     QScrollArea *area = scrollArea();
     QScrollBar *bars[] = { area ? area->horizontalScrollBar() : nullptr, area ? area->verticalScrollBar() : nullptr };
@@ -205,6 +212,19 @@ void QtWidgetImage::zoomBy(double factor)
             bars[i]->setValue(int(factor * before[i] + (factor - 1) * bars[i]->pageStep() / 2));
     }
     emit zoomChanged(m_zoom);
+}
+
+double QtWidgetImage::boundedZoom(double zoom, const QSize &imageSize)
+{
+    if (imageSize.isEmpty())
+        return zoom;
+    const double longest = qMax(imageSize.width(), imageSize.height());
+    const double shortest = qMin(imageSize.width(), imageSize.height());
+    // Past the toolkit's widget size limit the size would be cut (and rounding past the int range gives 0);
+    // below one pixel the image would vanish.
+    const double upper = double(QWIDGETSIZE_MAX) / longest;
+    const double lower = qMin(1.0, 1.0 / shortest);
+    return qBound(lower, zoom, qMax(lower, upper));
 }
 
 void QtWidgetImage::zoomIn() { zoomBy(1.1); }
@@ -220,6 +240,19 @@ void QtWidgetImage::zoomReset()
     if (auto *area = qobject_cast<QtScrollArea *>(scrollArea()))
         area->centre();
     emit zoomChanged(1.0);
+}
+
+void QtWidgetImage::zoomFit()
+{
+    const QtImage *image = currentImage();
+    QScrollArea *area = scrollArea();
+    if (!image || image->isNull() || !area)
+        return;
+    const QSize room = area->maximumViewportSize();
+    if (room.isEmpty())
+        return;
+    const double fit = qMin(double(room.width()) / image->width(), double(room.height()) / image->height());
+    zoomBy(fit / m_zoom);
 }
 
 double QtWidgetImage::zoom() const { return m_zoom; }
@@ -250,15 +283,9 @@ QPointF QtWidgetImage::mapToImage(const QPointF &widgetPosition) const
 QRect QtWidgetImage::mapFromImage(const QRectF &imageRect) const
 {
     const QtImage *image = currentImage();
-    if (!image || image->isNull())
+    if (!image || image->isNull() || imageRect.isEmpty())
         return QRect();
-    const double sx = double(width()) / image->width();
-    const double sy = double(height()) / image->height();
-    const int left = qFloor(imageRect.left() * sx) - 1;
-    const int top = qFloor(imageRect.top() * sy) - 1;
-    const int right = qCeil(imageRect.right() * sx) + 1;
-    const int bottom = qCeil(imageRect.bottom() * sy) + 1;
-    return QRect(QPoint(left, top), QPoint(right, bottom)).intersected(rect());
+    return ScaledView::widgetRect(imageRect.toAlignedRect(), image->size(), size());
 }
 
 void QtWidgetImage::updateImageRect(const QRectF &imageRect)
@@ -270,57 +297,67 @@ void QtWidgetImage::updateImageRect(const QRectF &imageRect)
 
 // ---------------------------------------------------------------- painting
 
-void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QSize &widgetSize, const QRect &exposed,
-    Qt::ImageConversionFlags flags)
+void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin)
 {
-    if (image.isNull() || widgetSize.isEmpty())
+    const QtImage *current = currentImage();
+    if (image.isNull() || !current || current->isNull())
         return;
-    const QRect visible = exposed.intersected(QRect(QPoint(0, 0), widgetSize));
-    if (visible.isEmpty())
+    // Sampled here, pixel by pixel, rather than scaled by the painter: the painter's scaling picks pixels
+    // differently at the edges of a partial repaint and loses precision at large zooms.
+    const QRect area(imageOrigin, image.size());
+    if (size() == current->size()) {
+        // At 100 % every widget pixel is its image pixel: no sampling needed.
+        const QRect drawn = exposed.intersected(area);
+        if (!drawn.isEmpty())
+            painter->drawImage(drawn.topLeft(), image, drawn.translated(-imageOrigin));
         return;
-    // The raster engine walks only the clipped target pixels of a scaled draw, so clipping to the exposed
-    // area costs the exposed area, not the image, and gives exactly the pixels of the full draw.
-    painter->save();
-    painter->setClipRect(visible, Qt::IntersectClip);
-    painter->drawImage(QRect(QPoint(0, 0), widgetSize), image, image.rect(), flags);
-    painter->restore();
+    }
+    const QRect drawn = ScaledView::sample(image, area, current->size(), size(), exposed, m_sampleBuffer);
+    if (!drawn.isEmpty())
+        painter->drawImage(drawn.topLeft(), m_sampleBuffer, QRect(QPoint(0, 0), drawn.size()));
 }
 
-void QtWidgetImage::ensureBackground()
+void QtWidgetImage::ensureBackground(QImage::Format format)
 {
-    const QtImage *image = currentImage();
     const QtApplication *app = QtApplication::instance();
     const QColor color1 = app ? app->transparentColor1 : QColor(Qt::gray);
     const QColor color2 = app ? app->transparentColor2 : QColor(Qt::darkGray);
     const int dimension = app ? app->transparentDimension : 2;
-    const QSize cell(
+    m_cell = QSize(
         TransparencyGrid::cellSize(dimension, logicalDpiX()), TransparencyGrid::cellSize(dimension, logicalDpiY()));
-    // One tile of two by two cells in the image's format is the whole background: painted as a texture
-    // scaled like the image it gives the pixels of a full-size background without its memory or build time.
-    const QSize tileSize = cell * 2;
-    if (m_background && m_background->size() == tileSize && m_backgroundFormat == image->format())
+    // The grid needs no more than its two pixel values: every widget pixel takes one of them by its cell.
+    if (m_background && m_backgroundFormat == format)
         return;
-    m_background
-        = std::make_unique<QtImage>(TransparencyGrid::build(QImage(tileSize, image->format()), color1, color2, cell));
-    m_backgroundFormat = image->format();
+    m_background = std::make_unique<QtImage>(TransparencyGrid::colours(format, color1, color2));
+    m_backgroundFormat = format;
+}
+
+void QtWidgetImage::paintImage(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin)
+{
+    const QtImage *current = currentImage();
+    if (image.isNull() || !current || current->isNull())
+        return;
+    if (image.hasAlphaChannel()) {
+        ensureBackground(image.format());
+        const QRect area = ScaledView::widgetRect(QRect(imageOrigin, image.size()), current->size(), size());
+        const QRect drawn = ScaledView::sampleGrid(
+            *m_background, m_cell, current->size(), size(), exposed.intersected(area), m_gridBuffer);
+        if (!drawn.isEmpty())
+            painter->drawImage(drawn.topLeft(), m_gridBuffer, QRect(QPoint(0, 0), drawn.size()), Qt::ThresholdDither);
+    }
+    drawScaled(painter, image, exposed, imageOrigin);
 }
 
 void QtWidgetImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect exposed = event->rect().intersected(rect());
-    if (const QtImage *image = currentImage(); image && !image->isNull()) {
-        if (image->hasAlphaChannel()) {
-            ensureBackground();
-            QBrush tiles(*m_background);
-            tiles.setTransform(
-                QTransform::fromScale(double(width()) / image->width(), double(height()) / image->height()));
-            painter.fillRect(exposed, tiles);
-        }
-        drawScaled(&painter, *image, size(), exposed, Qt::AutoColor);
-    }
+    if (const QtImage *image = currentImage())
+        paintImage(&painter, *image, exposed);
     m_toolMediator->paint(&painter);
 }
+
+void QtWidgetImage::reportMessage(const QString &message) { emit messageReported(message); }
 
 // ---------------------------------------------------------------- events
 
@@ -330,10 +367,36 @@ void QtWidgetImage::mousePressEvent(QMouseEvent *event)
     m_pressedButton = event->button();
     m_pressX = qRound(event->localPos().x());
     m_pressY = qRound(event->localPos().y());
+    m_lastMousePosition = event->localPos();
+    // A tool may open a dialog from its press, which takes the focus from the canvas while the press is
+    // still being handled: that must not end the drag the press begins.
+    m_inPress = true;
     if (event->button() == Qt::LeftButton)
         m_toolMediator->leftPress(event);
     else if (event->button() == Qt::RightButton)
         m_toolMediator->rightPress(event);
+    m_inPress = false;
+}
+
+void QtWidgetImage::endDrag()
+{
+    if (m_pressedButton != Qt::LeftButton || m_inPress)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, m_lastMousePosition, mapToGlobal(m_lastMousePosition.toPoint()),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&release);
+}
+
+void QtWidgetImage::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    endDrag();
+}
+
+void QtWidgetImage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    endDrag();
 }
 
 void QtWidgetImage::mouseReleaseEvent(QMouseEvent *event)
@@ -353,6 +416,7 @@ void QtWidgetImage::mouseDoubleClickEvent(QMouseEvent *event)
 void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
+    m_lastMousePosition = event->localPos();
     const QPointF mapped = mapToImage(event->localPos());
     if (m_statusBar && hasImage())
         m_statusBar->setPosition(QPoint(int(mapped.x()), int(mapped.y())));

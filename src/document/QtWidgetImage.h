@@ -32,8 +32,10 @@ public:
     bool save();
     bool saveAs(const QString &fileName);
     QString saveErrorString() const;
-    /// The one entry point through which edits reach the document: records one undo step.
-    void pushImage(const QImage &image);
+    /// The one entry point through which edits reach the document: records one undo step. A null image (a
+    /// copy that could not be allocated) is refused: nothing is recorded, the document stays as it was, the
+    /// user is told (messageReported) and the result is false.
+    bool pushImage(const QImage &image);
     void undo();
     void redo();
     void setUndoRedoActions(QAction *undoAction, QAction *redoAction);
@@ -49,7 +51,13 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomReset();
+    /// Zooms so that the whole image shows in the scroll area without scroll bars.
+    void zoomFit();
+    /// Multiplies the zoom by `factor`, within boundedZoom().
     void zoomBy(double factor);
+    /// `zoom` limited so that an image of `imageSize` shows at least one pixel high and wide and at most the
+    /// toolkit's largest widget size.
+    static double boundedZoom(double zoom, const QSize &imageSize);
     double zoom() const;
     void clearBackground();
     void copy();
@@ -60,20 +68,30 @@ public:
     /// Image coordinates of a widget position: rounded, then scaled by image size over widget size.
     QPointF mapToImage(const QPointF &widgetPosition) const;
     static QPointF mapToImage(const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize);
-    /// Widget rectangle covering an image rectangle (grown to whole widget pixels).
+    /// The widget rectangle whose pixels show the image pixels of `imageRect` (grown to whole image pixels).
     QRect mapFromImage(const QRectF &imageRect) const;
     /// Repaints only the widget area that shows the given image rectangle.
     void updateImageRect(const QRectF &imageRect);
 
-    /// Draws the part of `image` that falls into `exposed` when the whole image is scaled to `widgetSize`.
-    static void drawScaled(QPainter *painter, const QImage &image, const QSize &widgetSize, const QRect &exposed,
-        Qt::ImageConversionFlags flags);
+    /// Draws, on a painter of this widget, the part of `exposed` that shows `image` as the canvas shows its
+    /// image: `image` stands at `imageOrigin` of the current image (a layer of its size, or a part of it).
+    /// Every widget pixel shows the image pixel under its centre, so a partial repaint gives the pixels of a
+    /// whole one.
+    void drawScaled(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin = QPoint());
+    /// Like drawScaled(), over the transparency grid where `image` has an alpha channel: how the canvas
+    /// shows its image, here for any image standing at `imageOrigin` of the current one.
+    void paintImage(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin = QPoint());
+    /// Emits messageReported: for tools and transforms with something to tell the user.
+    void reportMessage(const QString &message);
     /// Centred page placement of an image of `imageSize` at 90 % of the page width, or of its height when
     /// the width fit does not fit.
     static QRect printRect(const QRect &pageRect, const QSize &imageSize);
 
 signals:
     void zoomChanged(double _rZoom);
+    /// A message for the user about this document: a change that could not be recorded, a file that could
+    /// not be read, what a save left out. The document window hands it to the main window's status bar.
+    void messageReported(QString _sMessage);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -87,9 +105,14 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    void ensureBackground();
+    /// Ends a left-button drag under way as a release at its last position: the canvas stopped being the
+    /// active one, or something else took the mouse. The moves that still arrive then draw nothing.
+    void endDrag();
+    void ensureBackground(QImage::Format format);
     void resizeToZoom();
     QScrollArea *scrollArea() const;
 
@@ -101,10 +124,17 @@ private:
     int m_pressX = 0;
     int m_pressY = 0;
     int m_pressedButton = Qt::NoButton;
+    QPointF m_lastMousePosition;
+    bool m_inPress = false;
     QString m_fileName;
     QtImageList *m_imageList;
+    /// The grid's two pixel values in the format it is drawn in, for the current image's format.
     std::unique_ptr<QtImage> m_background;
     QImage::Format m_backgroundFormat = QImage::Format_Invalid;
+    QSize m_cell;
+    // Reused from paint to paint: fresh memory for every repaint would cost more than the sampling.
+    QImage m_sampleBuffer;
+    QImage m_gridBuffer;
     QtToolMediator *m_toolMediator;
     QtTransformMediator *m_transformMediator;
     QString m_saveError;

@@ -1,44 +1,44 @@
 #include "TransparencyGrid.h"
 
 #include <cstring>
+#include <limits>
 
 namespace TransparencyGrid {
 
+QImage::Format backgroundFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Invalid:
+        return QImage::Format_ARGB32;
+    default:
+        return format;
+    }
+}
+
+int clampedDimension(int dimensionMm) { return qBound(minimumDimension, dimensionMm, maximumDimension); }
+
 int cellSize(int dimensionMm, int dpi)
 {
-    const int size = dimensionMm * 10 * dpi / 254;
-    return size <= 0 ? 1 : size;
+    // In 64 bits: a resolution reported by a device can be anything.
+    const qint64 size = qint64(clampedDimension(dimensionMm)) * 10 * qint64(dpi) / 254;
+    return size <= 0 ? 1 : int(qMin<qint64>(size, std::numeric_limits<int>::max()));
 }
 
 namespace {
-    QImage::Format backgroundFormat(QImage::Format format)
-    {
-        switch (format) {
-        case QImage::Format_Mono:
-        case QImage::Format_MonoLSB:
-        case QImage::Format_Indexed8:
-        case QImage::Format_Invalid:
-            return QImage::Format_ARGB32;
-        default:
-            return format;
-        }
-    }
-
     QSize validCell(QSize cell) { return QSize(qMax(1, cell.width()), qMax(1, cell.height())); }
 }
 
-QImage buildPerPixel(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)
+QImage colours(QImage::Format format, const QColor &color1, const QColor &color2)
 {
-    QImage image(like.size(), backgroundFormat(like.format()));
-    if (image.isNull())
-        return image;
+    QImage samples(2, 1, backgroundFormat(format));
     // setPixelColor skips invalid colours (a settings file that lost a key); those pixels stay zero.
-    image.fill(0);
-    cell = validCell(cell);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixelColor(x, y, ((y / cell.height() + x / cell.width()) % 2) ? color1 : color2);
-    return image;
+    samples.fill(0);
+    samples.setPixelColor(0, 0, color2);
+    samples.setPixelColor(1, 0, color1);
+    return samples;
 }
 
 QImage build(const QImage &like, const QColor &color1, const QColor &color2, QSize cell)
@@ -49,10 +49,7 @@ QImage build(const QImage &like, const QColor &color1, const QColor &color2, QSi
     cell = validCell(cell);
     // The two stored pixel values come from the same conversion the per-pixel rule uses; every cell is
     // then a run of identical pixels, and every row of a band of cells is a copy of its first row.
-    QImage samples(2, 1, image.format());
-    samples.fill(0);
-    samples.setPixelColor(0, 0, color2);
-    samples.setPixelColor(1, 0, color1);
+    const QImage samples = colours(image.format(), color1, color2);
     const int bytesPerPixel = image.depth() / 8;
     const uchar *even = samples.constScanLine(0);
     const uchar *odd = even + bytesPerPixel;

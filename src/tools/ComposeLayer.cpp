@@ -36,10 +36,17 @@ void over(QImage &image, const QImage &layer, const QRect &area)
     // Alpha is read from 32-bit pixels; a layer in another format is read through a converted copy of the area.
     const bool direct
         = layer.format() == QImage::Format_ARGB32 || layer.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage source = direct ? layer : layer.copy(bounds).convertToFormat(QImage::Format_ARGB32);
+    // Read in place: a copy of a layer that a tool's painter is still open on would be a full deep copy.
+    const QImage converted = direct ? QImage() : layer.copy(bounds).convertToFormat(QImage::Format_ARGB32);
+    if (!direct && converted.isNull())
+        return;
+    const QImage &source = direct ? layer : converted;
     const QPoint offset = direct ? QPoint(0, 0) : bounds.topLeft();
     const QVector<QRect> runs = coveredRuns(source, bounds.translated(-offset));
     if (runs.isEmpty())
+        return;
+    // Painting needs the image's own pixels; without memory for them it turns null, which a caller refuses.
+    if (!image.bits())
         return;
     QRegion covered;
     covered.setRects(runs.constData(), runs.size());
@@ -58,12 +65,6 @@ QImage::Format paintableFormat(const QImage &image)
     default:
         return image.format();
     }
-}
-
-void overWholeLayer(QImage &image, const QImage &layer)
-{
-    QPainter painter(&image);
-    painter.drawImage(0, 0, layer);
 }
 
 }

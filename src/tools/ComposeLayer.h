@@ -15,7 +15,4 @@ void over(QImage &image, const QImage &layer, const QRect &area);
 /// cannot change) ARGB32 when they have an alpha channel and RGB32 otherwise.
 QImage::Format paintableFormat(const QImage &image);
 
-/// The plain way: the whole layer drawn with one QPainter call.
-void overWholeLayer(QImage &image, const QImage &layer);
-
 }

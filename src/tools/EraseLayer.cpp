@@ -71,11 +71,4 @@ void erase(QImage &image, const QImage &overlay, const QRect &area)
     }
 }
 
-void erasePerPixel(QImage &image, const QImage &overlay)
-{
-    if (isIndexed(image.format()))
-        return;
-    erasePixels(image, overlay, overlay.rect().intersected(image.rect()));
-}
-
 }

@@ -13,7 +13,4 @@ namespace EraseLayer {
 /// Mono and indexed images are left as they are, as setPixelColor leaves them.
 void erase(QImage &image, const QImage &overlay, const QRect &area);
 
-/// The same rule over the whole overlay, pixel by pixel through pixelColor/setPixelColor; the reference.
-void erasePerPixel(QImage &image, const QImage &overlay);
-
 }

@@ -112,7 +112,7 @@ void QtTool::paintOverlay(QPainter *canvasPainter, const QRectF &imageRect)
     QRect exposed = canvasPainter->hasClipping() ? canvasPainter->clipBoundingRect().toAlignedRect() : m_canvas->rect();
     if (!imageRect.isNull())
         exposed = exposed.intersected(m_canvas->mapFromImage(imageRect));
-    QtWidgetImage::drawScaled(canvasPainter, *m_overlay, m_canvas->size(), exposed, Qt::AutoColor);
+    m_canvas->drawScaled(canvasPainter, *m_overlay, exposed);
 }
 
 void QtTool::renderPreview()

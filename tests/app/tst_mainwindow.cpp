@@ -1,4 +1,6 @@
+#include "AddressSpaceLimit.h"
 #include "ByteSize.h"
+#include "FilePermissionsEnforced.h"
 #include "MainWindow.h"
 #include "QtApplication.h"
 #include "QtDialogNew.h"
@@ -6,6 +8,7 @@
 #include "QtImageList.h"
 #include "QtMdiArea.h"
 #include "QtMdiWindow.h"
+#include "QtPen.h"
 #include "QtPrintPreviewDialog.h"
 #include "QtScrollArea.h"
 #include "QtStatusBar.h"
@@ -15,8 +18,10 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
@@ -25,13 +30,17 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -182,6 +191,8 @@ private slots:
     void firstShowLayout();
     void noSettingsWrittenWithoutShow();
     void openBeforeFirstShow();
+    void commandLineOpenLooksLikeDialogOpen();
+    void windowTitleHasNoStraySpace();
 
     void openSameFileTwice();
     void openRelativeAndAbsolutePaths();
@@ -192,8 +203,12 @@ private slots:
 
     void enabledStatesFollowDocuments();
     void whatsThisTexts();
+    void noShortcutIsBoundTwice_data();
+    void noShortcutIsBoundTwice();
     void pageKeysAndFilesMenuSwitchDocuments();
     void toolChecksFollowActiveDocument();
+    void strokeEndsWhenItsDocumentIsLeft_data();
+    void strokeEndsWhenItsDocumentIsLeft();
     void alphaDependentActions_data();
     void alphaDependentActions();
 
@@ -201,11 +216,18 @@ private slots:
     void clearRecentMenu();
     void settingsRoundTrip();
     void missingKeysReadAsEmpty();
+    void cellSizeFromSettingsIsClamped_data();
+    void cellSizeFromSettingsIsClamped();
     void savedGeometryIsRestored();
+    void readOnlySettingsAreRead();
 
     void titleShowsModifiedMark();
     void statusBarFollowsDocument();
+    void fileSizeFollowsSaves();
     void scrollAreaIgnoresKeysAndZoomsOnWheel();
+    void zoomKeysAndFitToWindow_data();
+    void zoomKeysAndFitToWindow();
+    void tabsCloseTheirDocuments();
 
     void closeUntitledAsksEvenUntouched();
     void closeYesSavesInPlace();
@@ -213,7 +235,10 @@ private slots:
     void closeUntitledYesAsksForName();
     void failedSaveKeepsDocument();
     void mainWindowCloseStopsAtCancel();
+    void closeAllCancelledKeepsTheStatusBar();
     void saveAsFormatFollowsSuffix();
+    void saveAsAddsTheFilterSuffix_data();
+    void saveAsAddsTheFilterSuffix();
 
     void pasteClipboard_data();
     void pasteClipboard();
@@ -226,6 +251,7 @@ private:
     MainWindow *showWindow();
     QString writeImage(const QString &name, const QImage &image, const char *format = nullptr);
     QList<QtMdiWindow *> documents() const;
+    QStringList documentLook() const;
     QStringList documentNames() const;
     QAction *action(const QString &name) const;
     QtMdiWindow *openEdited(const QString &name);
@@ -256,6 +282,9 @@ void TestMainWindow::initTestCase()
     truncated.write(png.left(png.size() / 2));
     truncated.close();
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    QFile text(m_dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("a shopping list\n");
 }
 
 void TestMainWindow::init()
@@ -387,6 +416,52 @@ void TestMainWindow::openBeforeFirstShow()
     QVERIFY(action(QStringLiteral("actionSave"))->isEnabled());
 }
 
+// What the main window shows of its active document: title, modified mark, window buttons in the menu bar.
+QStringList TestMainWindow::documentLook() const
+{
+    QWidget *corner = m_window->menuBar()->cornerWidget(Qt::TopRightCorner);
+    QWidget *icon = m_window->menuBar()->cornerWidget(Qt::TopLeftCorner);
+    return { m_window->windowTitle(), m_window->isWindowModified() ? QStringLiteral("modified") : QString(),
+        corner && corner->isVisible() ? QStringLiteral("buttons") : QString(),
+        icon && icon->isVisible() ? QStringLiteral("system menu") : QString() };
+}
+
+// Opening from the command line (right after the first show, before the event loop runs) gives the same
+// window as opening once the editor runs, and a change marks the title.
+void TestMainWindow::commandLineOpenLooksLikeDialogOpen()
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("rgb.png"));
+    QVERIFY(showWindow());
+    m_window->openFile(fileName);
+    QTRY_VERIFY(m_window->activeWindow() && m_window->activeWindow()->isMaximized());
+    const QStringList running = documentLook();
+    QVERIFY2(running.at(0).startsWith(fileName), qPrintable(running.at(0)));
+    QCOMPARE(running.at(2), QStringLiteral("buttons"));
+    m_window.reset();
+
+    m_window = std::make_unique<MainWindow>();
+    m_window->start({ fileName });
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(documentLook(), running);
+    m_window->activeCanvas()->pushImage(patternImage(QImage::Format_RGB32, 7));
+    QCOMPARE(documentLook().at(1), QStringLiteral("modified"));
+}
+
+// The title the desktop shows carries no stray space before the application's name, modified or not.
+void TestMainWindow::windowTitleHasNoStraySpace()
+{
+    QVERIFY(showWindow());
+    m_window->openImage(patternImage(QImage::Format_RGB32, 1));
+    const QString name = m_window->activeCanvas()->fileName();
+    QTRY_COMPARE(m_window->windowHandle()->title(), name);
+    m_window->activeCanvas()->pushImage(patternImage(QImage::Format_RGB32, 2));
+    QTRY_COMPARE(m_window->windowHandle()->title(), name + QStringLiteral("*"));
+    // The document window itself keeps its title as it was.
+    QCOMPARE(m_window->activeWindow()->windowTitle(), name + QStringLiteral(" [*]"));
+    action(QStringLiteral("actionUndo"))->trigger();
+    QTRY_COMPARE(m_window->windowHandle()->title(), name);
+}
+
 // ---------------------------------------------------------------- opening
 
 void TestMainWindow::openSameFileTwice()
@@ -405,18 +480,32 @@ void TestMainWindow::openSameFileTwice()
     QVERIFY(m_window->activeWindow()->isMaximized());
 }
 
+// One file is one document however it is named, and the names kept are those that work from anywhere.
 void TestMainWindow::openRelativeAndAbsolutePaths()
 {
     QVERIFY(showWindow());
     QVERIFY(QDir::setCurrent(m_dir.path()));
     const QString relative = QStringLiteral("rgb.png");
-    const QString absolute = m_dir.filePath(relative);
+    const QString absolute = QFileInfo(m_dir.filePath(relative)).canonicalFilePath();
+    const QString link = m_dir.filePath(QStringLiteral("link-to-rgb.png"));
+    QVERIFY(QFile::link(absolute, link));
     m_window->openFile(relative);
     m_window->openFile(absolute);
-    m_window->openFile(relative);
-    // Names are compared as they are given.
-    QCOMPARE(documentNames(), (QStringList { relative, absolute }));
-    QCOMPARE(m_window->recentFiles(), (QStringList { absolute, relative }));
+    m_window->openFile(QStringLiteral("./folder/../rgb.png"));
+    m_window->openFile(link);
+    QCOMPARE(documentNames(), QStringList { absolute });
+    QCOMPARE(m_window->recentFiles(), QStringList { absolute });
+    QFile::remove(link);
+
+    // A relative name kept from an earlier run is kept as the file it named then.
+    m_window.reset();
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("RecentList"), QStringList { QStringLiteral("picture.bmp") });
+    }
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->recentFiles(),
+        QStringList { QFileInfo(m_dir.filePath(QStringLiteral("picture.bmp"))).canonicalFilePath() });
 }
 
 void TestMainWindow::openUnusualNames_data()
@@ -430,6 +519,7 @@ void TestMainWindow::openUnusualNames_data()
     // Existing files that do not decode still open, as an empty document.
     QTest::newRow("zero bytes") << QStringLiteral("empty.png") << true;
     QTest::newRow("truncated png") << QStringLiteral("truncated.png") << true;
+    QTest::newRow("text file") << QStringLiteral("notes.txt") << true;
 }
 
 void TestMainWindow::openUnusualNames()
@@ -444,6 +534,9 @@ void TestMainWindow::openUnusualNames()
     QCOMPARE(documentNames(), opens ? QStringList { fileName } : QStringList());
     QCOMPARE(m_window->recentFiles(), opens ? QStringList { fileName } : QStringList());
     QCOMPARE(action(QStringLiteral("actionSave"))->isEnabled(), opens);
+    // Only a file that opened empty has something to say, in the status bar and not in a box.
+    const QString message = m_window->statusBarWidget()->currentMessage();
+    QCOMPARE(message.startsWith(QStringLiteral("\"%1\" could not be read: ").arg(fileName)), opens);
     if (opens) {
         // The file is there and untouched, so the window closes without a question.
         QPointer<QtMdiWindow> window = m_window->activeWindow();
@@ -476,7 +569,13 @@ void TestMainWindow::openFromDialog()
         QVERIFY(answers.allUsed());
         QCOMPARE(answers.unexpected, QStringList());
     }
-    QCOMPARE(filters, QStringList { QStringLiteral("Image files (*.bmp *.png *.jpg *.jpeg)") });
+    // The design's filter first, then every format the image plug-ins read, then anything.
+    QCOMPARE(filters.size(), 3);
+    QCOMPARE(filters.at(0), QStringLiteral("Image files (*.bmp *.png *.jpg *.jpeg)"));
+    QVERIFY2(filters.at(1).startsWith(QStringLiteral("All images (")), qPrintable(filters.at(1)));
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        QVERIFY2(filters.at(1).contains(QStringLiteral("*.") + QString::fromLatin1(format)), format.constData());
+    QCOMPARE(filters.at(2), QStringLiteral("All files (*)"));
     QCOMPARE(mode, QFileDialog::ExistingFiles);
     // In the order the dialog gives them.
     const QStringList expected { m_dir.filePath(QStringLiteral("picture.bmp")),
@@ -516,10 +615,37 @@ void TestMainWindow::newImageFromDialog()
     QVERIFY(!m_window->activeWindow()->isWindowModified());
     QVERIFY(m_window->recentFiles().isEmpty());
 
-    ModalAnswers cancel { rejectDialog("QtDialogNew") };
-    action(QStringLiteral("actionNew"))->trigger();
-    QVERIFY(cancel.allUsed());
+    {
+        ModalAnswers cancel { rejectDialog("QtDialogNew") };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(cancel.allUsed());
+        QCOMPARE(documents().size(), 1);
+    }
+
+    // Without memory for the pixels nothing opens, and the status bar says so.
+    {
+        // From the moment the dialog is answered: the dialog itself needs its memory.
+        std::optional<AddressSpaceLimit> limit;
+        ModalAnswers answers { [&limit](QWidget *modal) {
+            auto *dialog = qobject_cast<QtDialogNew *>(modal);
+            if (!dialog)
+                return false;
+            const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+            boxes.at(0)->setValue(8000);
+            boxes.at(1)->setValue(8000);
+            limit.emplace(64u << 20);
+            dialog->accept();
+            return true;
+        } };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(limit && limit->isActive());
+        limit.reset();
+        QVERIFY(answers.allUsed());
+        QCOMPARE(answers.unexpected, QStringList());
+    }
     QCOMPARE(documents().size(), 1);
+    QCOMPARE(m_window->statusBarWidget()->currentMessage(),
+        QStringLiteral("Not enough memory for a new image of 8000 x 8000 pixels."));
 }
 
 // ---------------------------------------------------------------- actions
@@ -604,6 +730,49 @@ void TestMainWindow::whatsThisTexts()
     QCOMPARE(m_window->mdiArea()->whatsThis(), QStringLiteral("Image area. Drag & drop your images here"));
 }
 
+void TestMainWindow::noShortcutIsBoundTwice_data()
+{
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("maximized document") << true;
+    QTest::newRow("document in a window") << false;
+}
+
+// Every key sequence reachable in the main window with a document open belongs to one action, so that
+// Ctrl+W reaches File > Close instead of being an ambiguous overload.
+void TestMainWindow::noShortcutIsBoundTwice()
+{
+    QFETCH(bool, maximized);
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    QtMdiWindow *window = m_window->activeWindow();
+    QVERIFY(window);
+    if (!maximized)
+        window->showNormal();
+    QCOMPARE(window->isMaximized(), maximized);
+    QCoreApplication::processEvents();
+
+    QMap<QString, QStringList> owners;
+    for (QAction *each : m_window->findChildren<QAction *>()) {
+        for (const QKeySequence &sequence : each->shortcuts())
+            owners[sequence.toString()].append(each->objectName() + QLatin1Char('/') + each->text());
+    }
+    QStringList clashes;
+    for (auto it = owners.constBegin(); it != owners.constEnd(); ++it) {
+        if (it.value().size() > 1)
+            clashes.append(it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(", ")));
+    }
+    QCOMPARE(clashes, QStringList());
+
+    // Ctrl+W closes the main window (File > Close); the untouched document goes quietly.
+    QVERIFY(!owners.value(QKeySequence(QKeySequence::Close).toString()).isEmpty());
+    QPointer<QtMdiWindow> document = window;
+    ModalAnswers answers;
+    QTest::keyClick(window->canvas(), Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(answers.unexpected, QStringList());
+    QTRY_VERIFY(!document);
+    QVERIFY(!m_window->isVisible());
+}
+
 void TestMainWindow::pageKeysAndFilesMenuSwitchDocuments()
 {
     QVERIFY(showWindow());
@@ -635,6 +804,67 @@ void TestMainWindow::pageKeysAndFilesMenuSwitchDocuments()
     QCOMPARE(checked, QStringList { names.at(1) });
     files->actions().at(2)->trigger();
     QCOMPARE(activeName(), names.at(2));
+}
+
+void TestMainWindow::strokeEndsWhenItsDocumentIsLeft_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("how");
+    for (const char *tool : { "actionTool5", "actionTool6", "actionTool2" }) {
+        QTest::addRow("%s, Page Down", tool) << QString::fromLatin1(tool) << QStringLiteral("page down");
+        QTest::addRow("%s, popup menu", tool) << QString::fromLatin1(tool) << QStringLiteral("popup");
+    }
+}
+
+// Switching documents (or a menu taking the mouse) in the middle of a stroke ends the stroke where it was:
+// the moves that still reach the first canvas draw nothing more.
+void TestMainWindow::strokeEndsWhenItsDocumentIsLeft()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, how);
+    QVERIFY(showWindow());
+    QImage white(200, 150, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    m_window->openImage(white);
+    m_window->openImage(white);
+    m_window->mdiArea()->activatePreviousSubWindow();
+    QtWidgetImage *first = m_window->activeCanvas();
+    QtWidgetImage *second = documents().at(1)->canvas();
+    QVERIFY(first && first != second);
+    m_window->qtPen()->setWidth(3);
+    action(tool)->trigger();
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+
+    auto send = [first](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(first, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(30, 20), Qt::LeftButton);
+    QMenu popup;
+    if (how == QLatin1String("page down")) {
+        QTest::keyClick(first, Qt::Key_PageDown);
+        QCOMPARE(m_window->activeCanvas(), second);
+    } else {
+        popup.addAction(QStringLiteral("entry"));
+        popup.popup(first->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    }
+    if (how == QLatin1String("page down"))
+        QTRY_VERIFY(!first->hasFocus());
+    QCoreApplication::processEvents();
+    // The implicit grab keeps sending the mouse to the first canvas.
+    send(QEvent::MouseMove, QPoint(190, 140), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(190, 140), Qt::NoButton);
+    popup.close();
+
+    QCOMPARE(first->imageList()->count(), 2);
+    const QImage drawn = *first->currentImage();
+    QVERIFY(drawn.pixelColor(20, 15) != QColor(Qt::white));
+    for (const QPoint &along : { QPoint(110, 80), QPoint(150, 110), QPoint(189, 139) })
+        QCOMPARE(drawn.pixelColor(along), QColor(Qt::white));
+    QCOMPARE(second->imageList()->count(), 1);
 }
 
 void TestMainWindow::toolChecksFollowActiveDocument()
@@ -840,6 +1070,29 @@ void TestMainWindow::missingKeysReadAsEmpty()
     QCOMPARE(m_window->size(), m_window->screen()->availableGeometry().size() * 3 / 4);
 }
 
+void TestMainWindow::cellSizeFromSettingsIsClamped_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("read");
+    QTest::newRow("in range") << QVariant(37) << 37;
+    QTest::newRow("5000 mm") << QVariant(5000) << 100;
+    QTest::newRow("near 2^31") << QVariant(2147483000) << 100;
+    QTest::newRow("negative") << QVariant(-4) << 0;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("wide")) << 0;
+}
+
+void TestMainWindow::cellSizeFromSettingsIsClamped()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, read);
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TransparentDimension"), stored);
+    }
+    QVERIFY(showWindow());
+    QCOMPARE(QtApplication::instance()->transparentDimension, read);
+}
+
 void TestMainWindow::savedGeometryIsRestored()
 {
     const QRect saved(130, 70, 1000, 700);
@@ -866,6 +1119,41 @@ void TestMainWindow::savedGeometryIsRestored()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_window->geometry(), preset);
+}
+
+// A settings file that cannot be written is still read; what changes goes to the user's folder.
+void TestMainWindow::readOnlySettingsAreRead()
+{
+    const QString beside = QtApplication::settingsFileName();
+    const QString rgb = m_dir.filePath(QStringLiteral("rgb.png"));
+    {
+        QSettings settings(beside, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TransparentDimension"), 9);
+        settings.setValue(QStringLiteral("SelectColor1"), QColor(1, 2, 3));
+    }
+    const QByteArray before = readAll(beside);
+    QVERIFY(QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QString written;
+    {
+        FilePermissionsEnforced enforced;
+        QVERIFY(enforced.isActive());
+        written = QtApplication::settingsWriteFileName();
+        QVERIFY(written != beside);
+        QFile::remove(written);
+        QVERIFY(showWindow());
+        QCOMPARE(QtApplication::instance()->transparentDimension, 9);
+        QCOMPARE(QtApplication::instance()->selectColor1, QColor(1, 2, 3));
+        m_window->openFile(rgb);
+        m_window.reset();
+    }
+    QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(readAll(beside), before);
+    {
+        QSettings settings(written, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("TransparentDimension")).toInt(), 9);
+        QCOMPARE(settings.value(QStringLiteral("RecentList")).toStringList(), QStringList { rgb });
+    }
+    QFile::remove(written);
 }
 
 // ---------------------------------------------------------------- document windows
@@ -943,6 +1231,35 @@ void TestMainWindow::statusBarFollowsDocument()
     QCOMPARE(bar->fileText(), QStringLiteral("File size: ") + ByteSize::format(QFileInfo(fileName).size()));
 }
 
+void TestMainWindow::fileSizeFollowsSaves()
+{
+    QVERIFY(showWindow());
+    QtStatusBar *bar = m_window->statusBarWidget();
+    auto fileText = [](const QString &fileName) {
+        return QStringLiteral("File size: ") + ByteSize::format(QFileInfo(fileName).size());
+    };
+    m_window->openImage(patternImage(QImage::Format_RGB32, 5));
+    QCOMPARE(bar->fileText(), QStringLiteral("File size: 0 b"));
+    const QString target = m_dir.filePath(QStringLiteral("sizes.png"));
+    {
+        ModalAnswers answers { chooseFile(target) };
+        action(QStringLiteral("actionSaveAs"))->trigger();
+        QVERIFY(answers.allUsed());
+    }
+    QVERIFY(QFileInfo(target).size() > 0);
+    QCOMPARE(bar->fileText(), fileText(target));
+
+    QImage noisy(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, qRgb((x * 7919 + y * 104729) & 255, (x * y) & 255, (x ^ y) & 255));
+    m_window->activeCanvas()->pushImage(noisy);
+    const qint64 before = QFileInfo(target).size();
+    action(QStringLiteral("actionSave"))->trigger();
+    QVERIFY(QFileInfo(target).size() != before);
+    QCOMPARE(bar->fileText(), fileText(target));
+}
+
 void TestMainWindow::scrollAreaIgnoresKeysAndZoomsOnWheel()
 {
     QVERIFY(showWindow());
@@ -972,6 +1289,61 @@ void TestMainWindow::scrollAreaIgnoresKeysAndZoomsOnWheel()
     QCOMPARE(canvas->zoom(), 1.1);
     QCOMPARE(m_window->statusBarWidget()->zoomText(), QStringLiteral("Zoom: 1.10"));
     QCOMPARE(canvas->size(), QSize(2640, 2200));
+}
+
+void TestMainWindow::zoomKeysAndFitToWindow_data()
+{
+    QTest::addColumn<QSize>("imageSize");
+    QTest::newRow("large photo") << QSize(2400, 2000);
+    QTest::newRow("small icon") << QSize(50, 30);
+    QTest::newRow("tall strip") << QSize(20, 4000);
+}
+
+void TestMainWindow::zoomKeysAndFitToWindow()
+{
+    QFETCH(QSize, imageSize);
+    QVERIFY(showWindow());
+    QImage image(imageSize, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    m_window->openImage(image);
+    QtWidgetImage *canvas = m_window->activeCanvas();
+    auto *area = m_window->activeWindow()->findChild<QtScrollArea *>();
+    QVERIFY(area);
+    QTRY_VERIFY(area->viewport()->width() > 100);
+
+    // Ctrl+= zooms in as Ctrl++ does; most keyboards need Shift for "+".
+    QTest::keyClick(canvas, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(canvas->zoom(), 1.1);
+
+    // Fit to window: the whole image shows, filling the room one way.
+    action(QStringLiteral("actionZoomFit"))->trigger();
+    QCOMPARE(action(QStringLiteral("actionZoomFit"))->text(), QStringLiteral("Fit to window"));
+    const QSize room = area->maximumViewportSize();
+    QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QVERIFY(canvas->width() <= room.width() && canvas->height() <= room.height());
+    QVERIFY(canvas->width() >= room.width() - 1 || canvas->height() >= room.height() - 1);
+    QCOMPARE(m_window->statusBarWidget()->zoomText(), QStringLiteral("Zoom: %1").arg(canvas->zoom(), 0, 'f', 2));
+}
+
+void TestMainWindow::tabsCloseTheirDocuments()
+{
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    m_window->openFile(m_dir.filePath(QStringLiteral("argb.png")));
+    action(QStringLiteral("actionTabbedView"))->trigger();
+    QCOMPARE(m_window->mdiArea()->viewMode(), QMdiArea::TabbedView);
+    auto *tabs = m_window->mdiArea()->findChild<QTabBar *>();
+    QVERIFY(tabs);
+    QVERIFY(tabs->tabsClosable());
+    QCOMPARE(tabs->count(), 2);
+    QWidget *close = tabs->tabButton(0, QTabBar::RightSide);
+    QVERIFY(close && close->isVisible());
+    QPointer<QtMdiWindow> first = documents().at(0);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!first);
+    QCOMPARE(documents().size(), 1);
+    QCOMPARE(tabs->count(), 1);
 }
 
 // ---------------------------------------------------------------- closing and saving
@@ -1153,6 +1525,29 @@ void TestMainWindow::mainWindowCloseStopsAtCancel()
     QCOMPARE(readAll(m_dir.filePath(QStringLiteral("close1.png"))), firstBytes);
 }
 
+// Window > Close all closes the untouched document first; Cancel on the active one leaves its captions whole.
+void TestMainWindow::closeAllCancelledKeepsTheStatusBar()
+{
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    QPointer<QtMdiWindow> untouched = m_window->activeWindow();
+    QPointer<QtMdiWindow> edited = openEdited(QStringLiteral("closeall.png"));
+    QVERIFY(untouched && edited);
+    edited->canvas()->zoomIn();
+    QtStatusBar *bar = m_window->statusBarWidget();
+    bar->setPosition(QPoint(4, 5));
+    QCOMPARE(bar->zoomText(), QStringLiteral("Zoom: 1.10"));
+
+    ModalAnswers answers { press(QMessageBox::Cancel) };
+    action(QStringLiteral("actionCloseAll"))->trigger();
+    QVERIFY(answers.allUsed());
+    QTRY_VERIFY(!untouched);
+    QVERIFY(edited);
+    QCOMPARE(m_window->activeWindow(), edited.data());
+    QCOMPARE(bar->zoomText(), QStringLiteral("Zoom: 1.10"));
+    QCOMPARE(bar->positionText(), QStringLiteral("Position: 4, 5"));
+}
+
 void TestMainWindow::saveAsFormatFollowsSuffix()
 {
     QVERIFY(showWindow());
@@ -1176,6 +1571,53 @@ void TestMainWindow::saveAsFormatFollowsSuffix()
     QCOMPARE(window->windowTitle(), target + QStringLiteral(" [*]"));
     QVERIFY(!window->isWindowModified());
     QCOMPARE(window->canvas()->imageList()->count(), 1);
+}
+
+void TestMainWindow::saveAsAddsTheFilterSuffix_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("first filter") << QString() << QStringLiteral("Unknown 1") << QStringLiteral("Unknown 1.png")
+                                  << QByteArray("\x89PNG");
+    QTest::newRow("bmp filter") << QStringLiteral("Bmp files (*.bmp)") << QStringLiteral("drawing")
+                                << QStringLiteral("drawing.bmp") << QByteArray("BM");
+    QTest::newRow("jpeg filter") << QStringLiteral("Jpeg files (*.jpg *.jpeg)") << QStringLiteral("snapshot")
+                                 << QStringLiteral("snapshot.jpg") << QByteArray("\xff\xd8");
+    // A name that has a suffix keeps it, whatever the filter.
+    QTest::newRow("own suffix") << QStringLiteral("Jpeg files (*.jpg *.jpeg)") << QStringLiteral("mine.bmp")
+                                << QStringLiteral("mine.bmp") << QByteArray("BM");
+}
+
+// A name typed without a suffix gets the one of the selected filter, instead of failing as an unknown format.
+void TestMainWindow::saveAsAddsTheFilterSuffix()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, magic);
+    QVERIFY(showWindow());
+    m_window->openImage(patternImage(QImage::Format_RGB32, 8));
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    ModalAnswers answers { [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->setDirectory(m_dir.path());
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
+        dialog->selectFile(typed);
+        static_cast<QDialog *>(dialog)->accept();
+        return true;
+    } };
+    action(QStringLiteral("actionSaveAs"))->trigger();
+    QVERIFY(answers.allUsed());
+    QCOMPARE(answers.unexpected, QStringList());
+    const QString target = m_dir.filePath(saved);
+    QCOMPARE(readAll(target).left(magic.size()), magic);
+    QCOMPARE(m_window->activeCanvas()->fileName(), target);
+    QVERIFY(!m_window->activeWindow()->isWindowModified());
 }
 
 // ---------------------------------------------------------------- clipboard and drops
@@ -1340,6 +1782,8 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QtApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // The user's configuration folder is a test one.
+    QStandardPaths::setTestModeEnabled(true);
     // Closing the main window in a test must not end the application.
     app.setQuitOnLastWindowClosed(false);
     TestMainWindow test;

@@ -6,6 +6,7 @@
 #include "QtMdiWindow.h"
 #include "QtStatusBar.h"
 #include "QtWidgetImage.h"
+#include "Reference.h"
 #include "TransparencyGrid.h"
 
 #include <QAction>
@@ -134,6 +135,41 @@ private slots:
         QCOMPARE(emptySpy.count(), 0);
     }
 
+    void zoomStaysWithinWidgetLimits_data()
+    {
+        QTest::addColumn<QSize>("imageSize");
+        QTest::newRow("50x30") << QSize(50, 30);
+        QTest::newRow("1x1") << QSize(1, 1);
+        QTest::newRow("1x300") << QSize(1, 300);
+        QTest::newRow("6000x4000") << QSize(6000, 4000);
+    }
+    // However often the user zooms, the canvas keeps a size the toolkit can show, and zooming back works.
+    void zoomStaysWithinWidgetLimits()
+    {
+        QFETCH(QSize, imageSize);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(imageSize.width(), imageSize.height(), QImage::Format_RGB32, Qt::white));
+        QSignalSpy spy(&canvas, &QtWidgetImage::zoomChanged);
+        for (int i = 0; i < 300; ++i) {
+            canvas.zoomIn();
+            QVERIFY(canvas.width() >= 1 && canvas.height() >= 1);
+            QVERIFY(canvas.width() <= QWIDGETSIZE_MAX && canvas.height() <= QWIDGETSIZE_MAX);
+            QCOMPARE(canvas.size(),
+                QSize(qRound(imageSize.width() * canvas.zoom()), qRound(imageSize.height() * canvas.zoom())));
+        }
+        QVERIFY(qMax(canvas.width(), canvas.height()) > QWIDGETSIZE_MAX / 2);
+        QCOMPARE(spy.last().at(0).toDouble(), canvas.zoom());
+        for (int i = 0; i < 600; ++i) {
+            canvas.zoomOut();
+            QVERIFY(canvas.width() >= 1 && canvas.height() >= 1);
+        }
+        QCOMPARE(qMin(canvas.width(), canvas.height()), 1);
+        canvas.zoomIn();
+        QVERIFY(qMin(canvas.width(), canvas.height()) >= 1);
+        canvas.zoomReset();
+        QCOMPARE(canvas.size(), imageSize);
+    }
+
     void undoAcrossASizeChangeKeepsTheZoom()
     {
         QtWidgetImage canvas(nullptr, nullptr, nullptr);
@@ -236,6 +272,11 @@ private slots:
         QTest::newRow("10 mm at 96 dpi") << 10 << 96 << 37;
         QTest::newRow("1 mm at 10 dpi") << 1 << 10 << 1;
         QTest::newRow("negative") << -3 << 96 << 1;
+        QTest::newRow("100 mm, the largest") << 100 << 96 << 377;
+        QTest::newRow("5000 mm is 100 mm") << 5000 << 96 << 377;
+        QTest::newRow("largest int is 100 mm") << std::numeric_limits<int>::max() << 96 << 377;
+        QTest::newRow("smallest int is 0 mm") << std::numeric_limits<int>::min() << 96 << 1;
+        QTest::newRow("absurd resolution") << 100 << std::numeric_limits<int>::max() << std::numeric_limits<int>::max();
     }
     void cellSize()
     {
@@ -243,6 +284,23 @@ private slots:
         QFETCH(int, dpi);
         QFETCH(int, cell);
         QCOMPARE(TransparencyGrid::cellSize(dimension, dpi), cell);
+    }
+
+    // A settings file with an absurd cell size gives the largest cells, not a tile of gigabytes or an overflow.
+    void absurdDimensionIsClamped()
+    {
+        QtApplication *app = QtApplication::instance();
+        const int saved = app->transparentDimension;
+        app->transparentDimension = std::numeric_limits<int>::max();
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(filled(800, 10, QImage::Format_ARGB32, Qt::transparent));
+        const QImage shown = canvas.grab().toImage();
+        app->transparentDimension = saved;
+        const int cell = TransparencyGrid::cellSize(100, canvas.logicalDpiX());
+        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::darkGray));
+        QCOMPARE(shown.pixelColor(cell - 1, 9), QColor(Qt::darkGray));
+        QCOMPARE(shown.pixelColor(cell, 0), QColor(Qt::gray));
+        QCOMPARE(shown.pixelColor(2 * cell, 0), QColor(Qt::darkGray));
     }
 
     void gridFillMatchesPerPixelRule_data()
@@ -272,7 +330,7 @@ private slots:
         const QImage like(size, QImage::Format(format));
         const QColor c1(200, 10, 30, 255), c2(Qt::darkGray);
         const QImage fast = TransparencyGrid::build(like, c1, c2, cell);
-        const QImage reference = TransparencyGrid::buildPerPixel(like, c1, c2, cell);
+        const QImage reference = Reference::gridPerPixel(like, c1, c2, cell);
         QCOMPARE_IMAGES(fast, reference);
         QCOMPARE(fast.pixelColor(0, 0).rgb(), reference.pixelColor(0, 0).rgb());
     }
@@ -281,7 +339,7 @@ private slots:
     {
         const QImage like(9, 9, QImage::Format_ARGB32);
         const QImage fast = TransparencyGrid::build(like, QColor(), Qt::white, QSize(2, 2));
-        QCOMPARE_IMAGES(fast, TransparencyGrid::buildPerPixel(like, QColor(), Qt::white, QSize(2, 2)));
+        QCOMPARE_IMAGES(fast, Reference::gridPerPixel(like, QColor(), Qt::white, QSize(2, 2)));
         QCOMPARE(fast.pixel(2, 0), 0u);
         QCOMPARE(fast.pixelColor(0, 0), QColor(Qt::white));
     }
@@ -327,14 +385,14 @@ private slots:
     {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<int>("format");
-        for (double zoom : { 1.0, 2.0, 0.37, 1.61051, 7.3 }) {
+        for (double zoom : { 1.0, 2.0, 0.37, 1.61051, 7.3, 11.918 }) {
             for (QImage::Format format : { QImage::Format_ARGB32, QImage::Format_ARGB4444_Premultiplied,
                      QImage::Format_RGBA64, QImage::Format_Indexed8 })
                 QTest::addRow("zoom %g %s", zoom, qPrintable(QtImage::formatName(format))) << zoom << int(format);
         }
     }
-    // The canvas paints the grid from one tile; the picture must be that of the per-pixel background at full
-    // size, scaled like the image.
+    // The canvas paints the grid from its two pixel values; the picture must be that of the per-pixel
+    // background at full size, scaled like the image.
     void checkerboardMatchesAFullSizeBackground()
     {
         QFETCH(double, zoom);
@@ -355,44 +413,117 @@ private slots:
         const int dimension = QtApplication::instance()->transparentDimension;
         const QSize cell(TransparencyGrid::cellSize(dimension, canvas.logicalDpiX()),
             TransparencyGrid::cellSize(dimension, canvas.logicalDpiY()));
-        const QImage background = TransparencyGrid::buildPerPixel(
+        const QImage background = Reference::gridPerPixel(
             picture, QtApplication::instance()->transparentColor1, QtApplication::instance()->transparentColor2, cell);
         QImage expected(canvas.size(), QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::black);
         {
             QPainter painter(&expected);
-            painter.drawImage(QRect(QPoint(), canvas.size()), background, background.rect(), Qt::ThresholdDither);
-            painter.drawImage(QRect(QPoint(), canvas.size()), picture, picture.rect());
+            painter.drawImage(
+                0, 0, Reference::scaledPerPixel(background, canvas.size()), 0, 0, -1, -1, Qt::ThresholdDither);
+            painter.drawImage(0, 0, Reference::scaledPerPixel(picture, canvas.size()));
         }
         QCOMPARE_IMAGES(shown, expected);
     }
 
     void partialRepaintMatchesFullRepaint_data()
     {
-        QTest::addColumn<double>("zoom");
         QTest::addColumn<int>("format");
-        for (double zoom : { 1.0, 2.0, 3.0, 0.37, 1.61051, 0.9 }) {
-            QTest::addRow("zoom %g ARGB32", zoom) << zoom << int(QImage::Format_ARGB32);
-            QTest::addRow("zoom %g RGB888", zoom) << zoom << int(QImage::Format_RGB888);
-        }
+        for (QImage::Format format : { QImage::Format_RGB32, QImage::Format_Indexed8, QImage::Format_Grayscale8,
+                 QImage::Format_ARGB32, QImage::Format_RGB888 })
+            QTest::addRow("%s", qPrintable(QtImage::formatName(format))) << int(format);
     }
+    // At every zoom the wheel can reach, in and out, a repaint of small pieces shows exactly the pixels of one
+    // repaint of the whole area, near the image's origin and near its far corner.
     void partialRepaintMatchesFullRepaint()
     {
-        QFETCH(double, zoom);
         QFETCH(int, format);
+        QImage picture = pattern(53, 41, QImage::Format_ARGB32);
+        picture = format == QImage::Format_Indexed8
+            ? picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+            : picture.convertToFormat(QImage::Format(format));
         QtWidgetImage canvas(nullptr, nullptr, nullptr);
-        canvas.setImage(pattern(53, 41, QImage::Format(format)));
-        canvas.zoomBy(zoom);
-        QImage full(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-        full.fill(Qt::black);
-        canvas.render(&full);
-        QImage tiled(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-        tiled.fill(Qt::black);
-        const int step = 13;
-        for (int y = 0; y < canvas.height(); y += step)
-            for (int x = 0; x < canvas.width(); x += step)
-                canvas.render(&tiled, QPoint(x, y), QRegion(x, y, step, step));
-        QCOMPARE_IMAGES(tiled, full);
+        canvas.setImage(picture);
+        for (const double step : { 1.1, 0.9 }) {
+            canvas.zoomReset();
+            double previous = 0;
+            while (canvas.zoom() != previous) {
+                previous = canvas.zoom();
+                const QRect whole = canvas.rect();
+                const QSize window = QSize(70, 52).boundedTo(whole.size());
+                for (const QRect &area : { QRect(whole.topLeft(), window),
+                         QRect(whole.bottomRight() - QPoint(window.width() - 1, window.height() - 1), window) }) {
+                    QImage full(area.size(), QImage::Format_ARGB32_Premultiplied);
+                    full.fill(Qt::black);
+                    canvas.render(&full, QPoint(), QRegion(area));
+                    QImage tiled(area.size(), QImage::Format_ARGB32_Premultiplied);
+                    tiled.fill(Qt::black);
+                    const int side = 13;
+                    for (int y = area.top(); y <= area.bottom(); y += side)
+                        for (int x = area.left(); x <= area.right(); x += side)
+                            canvas.render(&tiled, QPoint(x, y) - area.topLeft(),
+                                QRegion(QRect(x, y, side, side).intersected(area)));
+                    if (ImageCompare::difference(tiled, full).isEmpty())
+                        continue;
+                    const QString tag
+                        = QStringLiteral("zoom %1, area %2,%3").arg(canvas.zoom()).arg(area.x()).arg(area.y());
+                    QVERIFY2(false, qPrintable(tag + QStringLiteral(": ") + ImageCompare::difference(tiled, full)));
+                }
+                canvas.zoomBy(step);
+            }
+        }
+    }
+
+    // Repainting only the widget area that updateImageRect() names after a change in an image rectangle must
+    // leave the widget as a full repaint would: every widget pixel that shows a changed image pixel is in it.
+    void changedAreaRepaintMatchesFullRepaint_data() { partialRepaintMatchesFullRepaint_data(); }
+    void changedAreaRepaintMatchesFullRepaint()
+    {
+        QFETCH(int, format);
+        auto convert = [format](const QImage &image) {
+            return format == QImage::Format_Indexed8
+                ? image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+                : image.convertToFormat(QImage::Format(format));
+        };
+        const QImage before = convert(pattern(53, 41, QImage::Format_ARGB32));
+        QImage changed = pattern(53, 41, QImage::Format_ARGB32);
+        const QRect block(17, 9, 3, 2);
+        {
+            QPainter painter(&changed);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(block, QColor(250, 250, 0, 160));
+        }
+        const QImage after = convert(changed);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        canvas.setImage(before);
+        canvas.setUndoRedoActions(&undo, &redo);
+        for (const double step : { 1.1, 0.9 }) {
+            canvas.zoomReset();
+            double previous = 0;
+            while (canvas.zoom() != previous) {
+                previous = canvas.zoom();
+                canvas.undo();
+                // Around the block, as far as the view goes.
+                const QRect shown
+                    = canvas.mapFromImage(QRectF(block).adjusted(-2, -2, 2, 2))
+                          .intersected(
+                              QRect(canvas.mapFromImage(QRectF(block)).center() - QPoint(100, 100), QSize(200, 200)));
+                QImage stale(shown.size(), QImage::Format_ARGB32_Premultiplied);
+                stale.fill(Qt::black);
+                canvas.render(&stale, QPoint(), QRegion(shown));
+                canvas.pushImage(after);
+                const QRect area = canvas.mapFromImage(QRectF(block)).intersected(shown);
+                // render() puts the region's top-left at the offset.
+                canvas.render(&stale, area.topLeft() - shown.topLeft(), QRegion(area));
+                QImage full(shown.size(), QImage::Format_ARGB32_Premultiplied);
+                full.fill(Qt::black);
+                canvas.render(&full, QPoint(), QRegion(shown));
+                const QString why = ImageCompare::difference(stale, full);
+                QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("zoom %1: %2").arg(canvas.zoom()).arg(why)));
+                canvas.zoomBy(step);
+            }
+        }
     }
 
     void saveCollapsesHistoryOnlyOnSuccess()

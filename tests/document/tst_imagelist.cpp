@@ -111,8 +111,9 @@ private slots:
         QTest::newRow("rgb888") << 13 << "RGB888";
         QTest::newRow("grayscale8") << 24 << "Grayscale8";
         QTest::newRow("last row") << 27 << "RGBA64_Premultiplied";
+        // Values beyond the toolkit's enumeration (a negative one) cannot be passed without undefined behaviour.
         QTest::newRow("beyond the table") << 28 << "Invalid";
-        QTest::newRow("negative") << -1 << "Invalid";
+        QTest::newRow("largest the enumeration holds") << 31 << "Invalid";
     }
     void formatNames()
     {

@@ -1,3 +1,4 @@
+#include "AddressSpaceLimit.h"
 #include "ComposeLayer.h"
 #include "ImageCompare.h"
 #include "QtBrush.h"
@@ -7,6 +8,7 @@
 #include "QtTool.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
+#include "Reference.h"
 
 #include <QAction>
 #include <QPainter>
@@ -60,7 +62,7 @@ private slots:
         QImage composed = original;
         ComposeLayer::over(composed, layer, layer.rect());
         QImage painted = original;
-        ComposeLayer::overWholeLayer(painted, layer);
+        Reference::overWholeLayer(painted, layer);
 
         int covered = 0;
         for (int y = 0; y < layer.height(); ++y) {
@@ -96,7 +98,7 @@ private slots:
         QImage composed = original;
         ComposeLayer::over(composed, layer, QRect(5, 3, 45, 35));
         QImage painted = original;
-        ComposeLayer::overWholeLayer(painted, layer);
+        Reference::overWholeLayer(painted, layer);
         QCOMPARE_IMAGES(composed, painted);
     }
 
@@ -122,6 +124,28 @@ private slots:
         QVERIFY(composed.copy(0, 0, 20, 48) != original.copy(0, 0, 20, 48));
         ComposeLayer::over(composed, layer, QRect(500, 500, 10, 10));
         ComposeLayer::over(composed, layer, QRect());
+    }
+
+    // A tool composes its layer while its own painter is still open on it. Copying such a layer is a full deep
+    // copy (96 MB for a 24-megapixel photo); the composition reads it in place, so it works even when that
+    // much memory cannot be had.
+    void composesALayerInPlaceWhileAPainterIsOpen()
+    {
+        const QImage original = translucentPicture(QImage::Format_ARGB32);
+        QImage expected = original.copy();
+        ComposeLayer::over(expected, shapeLayer(original.size()), original.rect());
+
+        QImage layer(4096, 4096, QImage::Format_ARGB32);
+        layer.fill(Qt::transparent);
+        QPainter open(&layer);
+        open.drawImage(0, 0, shapeLayer(original.size()));
+        QImage composed = original.copy();
+        {
+            AddressSpaceLimit limit(16u << 20);
+            QVERIFY(limit.isActive());
+            ComposeLayer::over(composed, layer, QRect(0, 0, 64, 48));
+        }
+        QCOMPARE_IMAGES(composed, expected);
     }
 
     // Through the tool: committing a transparent overlay on a translucent image records the same pixels.

@@ -1,6 +1,7 @@
 #include "EraseLayer.h"
 #include "ImageCompare.h"
 #include "QtToolPointEraser.h"
+#include "Reference.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -139,7 +140,7 @@ void TestEraseLayer::segmentMatchesReference()
     QImage fast = original;
     EraseLayer::erase(fast, overlay, QtToolPointEraser::segmentArea(from, to, pen));
     QImage reference = original;
-    EraseLayer::erasePerPixel(reference, overlay);
+    Reference::erasePerPixel(reference, overlay);
 
     QCOMPARE_IMAGES(fast, reference);
     if (from != to)
@@ -171,7 +172,7 @@ void TestEraseLayer::onlyInsideArea()
     QImage fast = original;
     EraseLayer::erase(fast, everywhere, area);
     QImage reference = original;
-    EraseLayer::erasePerPixel(reference, onlyArea);
+    Reference::erasePerPixel(reference, onlyArea);
     QCOMPARE_IMAGES(fast, reference);
     QVERIFY(fast != original);
 }

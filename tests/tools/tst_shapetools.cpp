@@ -6,7 +6,9 @@
 #include "QtPen.h"
 #include "QtTool.h"
 #include "QtToolMediator.h"
+#include "QtToolPointEraser.h"
 #include "QtWidgetImage.h"
+#include "Reference.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -92,11 +94,13 @@ QImage whiteImage(int width = 128, int height = 96, QImage::Format format = QIma
 // Opaque colour ramps with a fully transparent band, so that erasing and restoring are both visible.
 QImage patternImage(QImage::Format format)
 {
-    QImage image(128, 96, format);
+    // Indexed pixels take no colours one by one: the picture is made in ARGB32 and converted.
+    const bool indexed = format == QImage::Format_Indexed8;
+    QImage image(128, 96, indexed ? QImage::Format_ARGB32 : format);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixelColor(x, y, y >= 40 && y < 48 ? QColor(Qt::transparent) : QColor(x * 2, y * 2, 90));
-    return image;
+    return indexed ? image.convertToFormat(format) : image;
 }
 
 // What a tool's commit gives: the shape drawn on a transparent layer, composed over the image.
@@ -661,6 +665,8 @@ void TestShapeTools::eraserStroke_data()
     QTest::newRow("RGB32 w5 round aa") << int(QImage::Format_RGB32) << 5 << int(Qt::RoundCap) << true << 1.0 << across;
     QTest::newRow("RGB888 w5 round aa") << int(QImage::Format_RGB888) << 5 << int(Qt::RoundCap) << true << 1.0
                                         << across;
+    QTest::newRow("Indexed8 w5 round aa x2.3")
+        << int(QImage::Format_Indexed8) << 5 << int(Qt::RoundCap) << true << 2.3 << across;
 }
 
 void TestShapeTools::eraserStroke()
@@ -685,33 +691,45 @@ void TestShapeTools::eraserStroke()
     QVERIFY(canvas.undo.isEnabled());
     for (int i = 1; i < stroke.size(); ++i)
         canvas.move(stroke.at(i));
+    // Nothing on the way to the first visible erase copies the image: the new state still shares its pixels.
+    QCOMPARE(canvas.widget.imageList()->at(1)->constBits(), canvas.widget.imageList()->at(0)->constBits());
+    const QImage shownDuring = canvas.repaint();
     canvas.release(stroke.last());
     QCOMPARE(canvas.states(), 2);
 
     // Press to each drag position, then the release's own segment from the last position to itself; the
     // eraser draws a segment whose ends coincide as a point.
-    QImage overlay(original.size(), QImage::Format_ARGB32);
-    overlay.fill(Qt::transparent);
-    {
-        QPainter painter(&overlay);
-        canvas.pen.applyTo(&painter);
-        const Path segments = stroke + Path { stroke.last() };
-        for (int i = 1; i < segments.size(); ++i) {
-            const QPoint from = truncated(canvas.mapped(segments.at(i - 1)));
-            const QPoint to = truncated(canvas.mapped(segments.at(i)));
-            if (from == to) {
-                painter.drawPoints(&to, 1);
-            } else {
-                const QLine segment(from, to);
-                painter.drawLines(&segment, 1);
+    auto erasedBy = [&](const Path &segments) {
+        QImage overlay(original.size(), QImage::Format_ARGB32);
+        overlay.fill(Qt::transparent);
+        {
+            QPainter painter(&overlay);
+            canvas.pen.applyTo(&painter);
+            for (int i = 1; i < segments.size(); ++i) {
+                const QPoint from = truncated(canvas.mapped(segments.at(i - 1)));
+                const QPoint to = truncated(canvas.mapped(segments.at(i)));
+                if (from == to) {
+                    painter.drawPoints(&to, 1);
+                } else {
+                    const QLine segment(from, to);
+                    painter.drawLines(&segment, 1);
+                }
             }
         }
+        QImage erased = original.convertToFormat(QtToolPointEraser::erasingFormat(original));
+        Reference::erasePerPixel(erased, overlay);
+        return erased;
+    };
+    const QImage expected = erasedBy(stroke + Path { stroke.last() });
+    // During the stroke the canvas shows the pixels the stroke so far leaves, as a canvas holding them would.
+    {
+        Canvas reference(erasedBy(stroke));
+        reference.zoom(zoom);
+        QCOMPARE_IMAGES(shownDuring, reference.repaint());
     }
-    QImage expected = original.copy();
-    EraseLayer::erasePerPixel(expected, overlay);
     QVERIFY(expected != original);
     const QImage erased = canvas.image();
-    QCOMPARE(erased.format(), QImage::Format(format));
+    QCOMPARE(erased.format(), expected.format());
     QCOMPARE_IMAGES(erased, expected);
     if (!erased.hasAlphaChannel()) {
         const QPoint onStroke = truncated(canvas.mapped(stroke.first()));

@@ -1,0 +1,27 @@
+#include "HeldErrorDevice.h"
+
+HeldErrorDevice::HeldErrorDevice(QIODevice *target)
+    : m_target(target)
+{
+    setObjectName(QStringLiteral("HeldErrorDevice"));
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool HeldErrorDevice::failed() const { return m_failed; }
+
+qint64 HeldErrorDevice::readData(char *, qint64) { return -1; }
+
+qint64 HeldErrorDevice::writeData(const char *data, qint64 size)
+{
+    // A short write is tried again for the rest: the second attempt fails with the system's reason
+    // (a full disk), which the first one does not record. After a failure the rest goes nowhere.
+    qint64 done = 0;
+    while (!m_failed && done < size) {
+        const qint64 written = m_target->write(data + done, size - done);
+        if (written <= 0)
+            m_failed = true;
+        else
+            done += written;
+    }
+    return size;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QString>
+
+/// Reading and writing image files, with the reason of a failure in words the user can act on.
+class ImageFile {
+    Q_DECLARE_TR_FUNCTIONS(ImageFile)
+public:
+    /// Decodes `fileName` (format guessed from the contents). A file that cannot be read gives a null image
+    /// and, in `error`, the reader's reason.
+    static QImage read(const QString &fileName, QString *error = nullptr);
+
+    /// Writes `image` in the format that the suffix of `fileName` names. The file is replaced only when every
+    /// byte reached the disk; otherwise the old file stays as it was, nothing is left behind, and `error`
+    /// holds the reason, the operating system's where there is one.
+    static bool write(const QImage &image, const QString &fileName, QString *error = nullptr);
+
+    /// Whether files named like `fileName` keep transparency when written.
+    static bool keepsAlpha(const QString &fileName);
+
+    /// Whether `image` has a pixel that is not fully opaque.
+    static bool hasTransparentPixels(const QImage &image);
+};

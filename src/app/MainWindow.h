@@ -28,7 +28,7 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
-    /// Shows the window and opens the files of a command line (`arguments` with the program first).
+    /// Shows the window and opens the files named on a command line.
     void start(const QStringList &files);
     /// Opens `fileName`, or activates the document that shows that file under any name.
     void openFile(const QString &fileName);

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
@@ -285,7 +286,12 @@ QRect QtWidgetImage::mapFromImage(const QRectF &imageRect) const
     const QtImage *image = currentImage();
     if (!image || image->isNull() || imageRect.isEmpty())
         return QRect();
-    return ScaledView::widgetRect(imageRect.toAlignedRect(), image->size(), size());
+    const double ratio = devicePixelRatioF();
+    if (ratio == 1.0)
+        return ScaledView::widgetRect(imageRect.toAlignedRect(), image->size(), size());
+    // Below 100 % a device pixel can show an image pixel that no widget pixel's centre falls on.
+    return ScaledView::widgetRectCovering(
+        ScaledView::widgetRect(imageRect.toAlignedRect(), image->size(), ScaledView::deviceSize(size(), ratio)), ratio);
 }
 
 void QtWidgetImage::updateImageRect(const QRectF &imageRect)
@@ -297,24 +303,56 @@ void QtWidgetImage::updateImageRect(const QRectF &imageRect)
 
 // ---------------------------------------------------------------- painting
 
+namespace {
+// Device pixels per widget pixel of the surface being painted: the screen's when the widget paints itself,
+// the target's when it is rendered into an image or a pixmap.
+double paintRatio(const QPainter *painter)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    const QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() == QInternal::Printer)
+        return 1.0;
+    return qMax(1.0, device->devicePixelRatioF());
+}
+
+// Draws the first `drawn.size()` pixels of `buffer` onto the device pixels of `drawn`, one to one.
+void drawDevicePixels(QPainter *painter, const QRect &drawn, const QImage &buffer, double ratio,
+    Qt::ImageConversionFlags flags = Qt::AutoColor)
+{
+    if (ratio == 1.0) {
+        painter->drawImage(drawn.topLeft(), buffer, QRect(QPoint(0, 0), drawn.size()), flags);
+        return;
+    }
+    painter->save();
+    // Undoes the painter's own scaling to the device, so that no sampled pixel is stretched again.
+    painter->scale(1.0 / ratio, 1.0 / ratio);
+    painter->drawImage(drawn.topLeft(), buffer, QRect(QPoint(0, 0), drawn.size()), flags);
+    painter->restore();
+}
+}
+
 void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin)
 {
     const QtImage *current = currentImage();
     if (image.isNull() || !current || current->isNull())
         return;
     // Sampled here, pixel by pixel, rather than scaled by the painter: the painter's scaling picks pixels
-    // differently at the edges of a partial repaint and loses precision at large zooms.
+    // differently at the edges of a partial repaint and loses precision at large zooms. On a high-resolution
+    // screen the samples are device pixels, so that 100 % shows whole blocks and smaller zooms lose nothing
+    // the screen could show.
     const QRect area(imageOrigin, image.size());
-    if (size() == current->size()) {
+    const double ratio = paintRatio(painter);
+    if (ratio == 1.0 && size() == current->size()) {
         // At 100 % every widget pixel is its image pixel: no sampling needed.
         const QRect drawn = exposed.intersected(area);
         if (!drawn.isEmpty())
             painter->drawImage(drawn.topLeft(), image, drawn.translated(-imageOrigin));
         return;
     }
-    const QRect drawn = ScaledView::sample(image, area, current->size(), size(), exposed, m_sampleBuffer);
+    const QRect drawn = ScaledView::sample(image, area, current->size(), ScaledView::deviceSize(size(), ratio),
+        ScaledView::deviceRect(exposed, ratio), m_sampleBuffer);
     if (!drawn.isEmpty())
-        painter->drawImage(drawn.topLeft(), m_sampleBuffer, QRect(QPoint(0, 0), drawn.size()));
+        drawDevicePixels(painter, drawn, m_sampleBuffer, ratio);
 }
 
 void QtWidgetImage::ensureBackground(QImage::Format format)
@@ -339,11 +377,15 @@ void QtWidgetImage::paintImage(QPainter *painter, const QImage &image, const QRe
         return;
     if (image.hasAlphaChannel()) {
         ensureBackground(image.format());
-        const QRect area = ScaledView::widgetRect(QRect(imageOrigin, image.size()), current->size(), size());
-        const QRect drawn = ScaledView::sampleGrid(
-            *m_background, m_cell, current->size(), size(), exposed.intersected(area), m_gridBuffer);
+        // Cells are counted in image pixels of a size in millimetres at the logical resolution, so they keep
+        // their physical size when the screen has more device pixels per widget pixel.
+        const double ratio = paintRatio(painter);
+        const QSize target = ScaledView::deviceSize(size(), ratio);
+        const QRect area = ScaledView::widgetRect(QRect(imageOrigin, image.size()), current->size(), target);
+        const QRect drawn = ScaledView::sampleGrid(*m_background, m_cell, current->size(), target,
+            ScaledView::deviceRect(exposed, ratio).intersected(area), m_gridBuffer);
         if (!drawn.isEmpty())
-            painter->drawImage(drawn.topLeft(), m_gridBuffer, QRect(QPoint(0, 0), drawn.size()), Qt::ThresholdDither);
+            drawDevicePixels(painter, drawn, m_gridBuffer, ratio, Qt::ThresholdDither);
     }
     drawScaled(painter, image, exposed, imageOrigin);
 }

@@ -68,7 +68,8 @@ public:
     /// Image coordinates of a widget position: rounded, then scaled by image size over widget size.
     QPointF mapToImage(const QPointF &widgetPosition) const;
     static QPointF mapToImage(const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize);
-    /// The widget rectangle whose pixels show the image pixels of `imageRect` (grown to whole image pixels).
+    /// The widget rectangle whose pixels show the image pixels of `imageRect` (grown to whole image pixels); on a
+    /// high-resolution screen, the one that covers every device pixel showing them.
     QRect mapFromImage(const QRectF &imageRect) const;
     /// Repaints only the widget area that shows the given image rectangle.
     void updateImageRect(const QRectF &imageRect);

@@ -1,6 +1,7 @@
 #include "ScaledView.h"
 
 #include <QVector>
+#include <cmath>
 #include <cstring>
 
 namespace ScaledView {
@@ -178,6 +179,30 @@ QRect sampleGrid(const QImage &colours, const QSize &cell, const QSize &imageSiz
         std::memcpy(buffer.scanLine(y - target.top()), rows[parity].constData(), rowBytes);
     }
     return target;
+}
+
+QSize deviceSize(const QSize &widgetSize, double ratio)
+{
+    return QSize(qRound(widgetSize.width() * ratio), qRound(widgetSize.height() * ratio));
+}
+
+QRect deviceRect(const QRect &widgetRect, double ratio)
+{
+    if (widgetRect.isEmpty())
+        return QRect();
+    // Whole device pixels: a fractional ratio puts widget edges inside device pixels, which then count as covered.
+    return QRect(QPoint(int(std::floor(widgetRect.left() * ratio)), int(std::floor(widgetRect.top() * ratio))),
+        QPoint(int(std::ceil((widgetRect.right() + 1) * ratio)) - 1,
+            int(std::ceil((widgetRect.bottom() + 1) * ratio)) - 1));
+}
+
+QRect widgetRectCovering(const QRect &deviceRect, double ratio)
+{
+    if (deviceRect.isEmpty())
+        return QRect();
+    return QRect(QPoint(int(std::floor(deviceRect.left() / ratio)), int(std::floor(deviceRect.top() / ratio))),
+        QPoint(int(std::ceil((deviceRect.right() + 1) / ratio)) - 1,
+            int(std::ceil((deviceRect.bottom() + 1) / ratio)) - 1));
 }
 
 }

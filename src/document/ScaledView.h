@@ -39,4 +39,11 @@ QRect sample(const QImage &image, const QRect &imageArea, const QSize &imageSize
 QRect sampleGrid(const QImage &colours, const QSize &cell, const QSize &imageSize, const QSize &widgetSize,
     const QRect &exposed, QImage &buffer);
 
+/// On a screen with `ratio` device pixels per widget pixel, the canvas samples device pixels: the size of the
+/// widget in device pixels, the device pixels that a widget rectangle covers, and the smallest widget
+/// rectangle that covers a rectangle of device pixels.
+QSize deviceSize(const QSize &widgetSize, double ratio);
+QRect deviceRect(const QRect &widgetRect, double ratio);
+QRect widgetRectCovering(const QRect &deviceRect, double ratio);
+
 }

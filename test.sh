@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 compiler=${CXX:-g++}
 packages=(g++ cmake make ccache qtbase5-dev libqt5opengl5-dev qt5-image-formats-plugins
     libgl1-mesa-dri libglx-mesa0 libbenchmark-dev xvfb xauth fonts-dejavu-core
-    fonts-liberation desktop-file-utils appstream)
+    fonts-liberation desktop-file-utils appstream xdotool)
 case "$compiler" in
 *clang*) packages+=(clang) ;;
 esac

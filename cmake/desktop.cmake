@@ -36,3 +36,9 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
             QUILLMARK_DESKTOP_FILE="${CMAKE_SOURCE_DIR}/resources/desktop/${QUILLMARK_APP_ID}.desktop")
     endif()
 endif()
+
+# The journey drives the built editor with real X input: it needs the executable and the display to itself.
+if(TARGET tst_journey)
+    add_dependencies(tst_journey quillmark)
+    set_tests_properties(journey/tst_journey PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+endif()

@@ -1,5 +1,6 @@
 #include "ActionTable.h"
 
+#include "HelpActions.h"
 #include "MainWindow.h"
 #include "QtMdiArea.h"
 #include "QtWidgetImage.h"
@@ -159,10 +160,10 @@ QVector<MenuTable> buildMenus()
                         QWhatsThis::enterWhatsThisMode();
                 } }),
             action({ ActionId::Hints, "actionHints", "hints.png", TR("Hints..."), QKeySequence(), TR("Show hints"),
-                R::Always, nullptr }),
+                R::Always, HelpActions::showHints }),
             separator(),
             action({ ActionId::About, "actionAbout", "about.png", TR("About..."), QKeySequence(),
-                TR("Show about the author"), R::Always, nullptr }),
+                TR("Show about the author"), R::Always, HelpActions::showAbout }),
         } };
     return { file, edit, view, tool, transform, window, help };
 }

@@ -32,6 +32,9 @@ QImage makePhoto()
     return photo;
 }
 
+// A text of the editor's menus, as the editor shows it.
+QString text(const char *context, const char *source) { return QCoreApplication::translate(context, source); }
+
 QImage mirrored(const QImage &image) { return image.mirrored(true, false); }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -277,17 +280,17 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        m_recent = menuLayout(window, MainWindow::tr("File"), MainWindow::tr("Recent"));
-        m_open = menuLayout(window, MainWindow::tr("File"), MainWindow::tr("Open"));
+        m_recent = menuLayout(window, text("ActionTable", "File"), text("ActionTable", "Recent"));
+        m_open = menuLayout(window, text("ActionTable", "File"), text("ActionTable", "Open"));
         QVERIFY(makePhoto().save(m_dir.filePath(QStringLiteral("layout.png"))));
         window.openFile(m_dir.filePath(QStringLiteral("layout.png")));
         QTRY_VERIFY(window.mdiArea()->activeSubWindow() && window.mdiArea()->activeSubWindow()->isMaximized());
-        m_rectangle = menuLayout(window, MainWindow::tr("Tool"), MainWindow::tr("Rectangle"));
-        m_flip = menuLayout(window, MainWindow::tr("Transform"), MainWindow::tr("Flip horizontal"));
+        m_rectangle = menuLayout(window, text("ActionTable", "Tool"), text("ToolTable", "Rectangle"));
+        m_flip = menuLayout(window, text("ActionTable", "Transform"), text("TransformTable", "Flip horizontal"));
         // Save As has no shortcut on every desktop: the menus reach every command wherever it runs.
-        m_saveAs = menuLayout(window, MainWindow::tr("File"), MainWindow::tr("Save As..."));
-        m_close = menuLayout(window, MainWindow::tr("File"), MainWindow::tr("Close"));
-        m_closeDocument = menuLayout(window, MainWindow::tr("Window"), MainWindow::tr("Close active"));
+        m_saveAs = menuLayout(window, text("ActionTable", "File"), text("ActionTable", "Save As..."));
+        m_close = menuLayout(window, text("ActionTable", "File"), text("ActionTable", "Close"));
+        m_closeDocument = menuLayout(window, text("ActionTable", "Window"), text("ActionTable", "Close active"));
         for (const MenuLayout *layout :
             { &m_rectangle, &m_flip, &m_recent, &m_saveAs, &m_close, &m_closeDocument, &m_open })
             QVERIFY(!layout->entryRect.isEmpty());
@@ -393,6 +396,7 @@ private slots:
             canvas = locate(shown, mirrored(drawn));
             return canvas.x() >= 0;
         });
+        // Not on the screen: the comparison fails and keeps the screen beside the expected picture.
         if (canvas.x() < 0)
             QCOMPARE_IMAGES(screen, mirrored(drawn));
         chooseFromMenu(editor, m_close);

@@ -80,6 +80,31 @@ private slots:
             shown, expectedDevicePixels(picture, canvas.size() * ratio, canvas.logicalDpiX(), canvas.logicalDpiY()));
     }
 
+    // Rendered into a picture of one and a half device pixels per widget pixel (a screen at 150 %): every
+    // device pixel still shows the image pixel under its centre.
+    void fractionalRatioShowsDevicePixels_data()
+    {
+        QTest::addColumn<double>("zoom");
+        for (double zoom : { 1.0, 0.5, 1.61051 })
+            QTest::addRow("zoom %g", zoom) << zoom;
+    }
+    void fractionalRatioShowsDevicePixels()
+    {
+        QFETCH(double, zoom);
+        const double fraction = 1.5;
+        const QImage picture = pattern(61, 45, QImage::Format_ARGB32);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(picture);
+        canvas.zoomBy(zoom);
+        const QSize deviceSize(qRound(canvas.width() * fraction), qRound(canvas.height() * fraction));
+        QImage shown(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(fraction);
+        shown.fill(Qt::black);
+        canvas.render(&shown);
+        shown.setDevicePixelRatio(1);
+        QCOMPARE_IMAGES(shown, expectedDevicePixels(picture, deviceSize, canvas.logicalDpiX(), canvas.logicalDpiY()));
+    }
+
     // A cell of the grid is a length in millimetres at the logical resolution: twice as many device pixels.
     void checkerboardKeepsItsPhysicalSize()
     {

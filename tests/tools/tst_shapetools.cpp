@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QtTest>
 #include <functional>
+#include <utility>
 
 using Path = QVector<QPointF>;
 
@@ -167,6 +168,24 @@ void useShowyModels(Canvas &canvas)
     canvas.brush.setAntialiasing(true);
 }
 
+// Collects the regions the widget is really painted in, as the window system's backing store receives them.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion take() { return std::exchange(m_region, QRegion()); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_region;
+};
+
 }
 
 class TestShapeTools : public QObject {
@@ -179,6 +198,8 @@ private slots:
     void dragPreviewThenCommitEqualsDirect_data();
     void dragPreviewThenCommitEqualsDirect();
     void previewShowsOnCanvas();
+    void previewRepaintsAllItChanges_data();
+    void previewRepaintsAllItChanges();
     void rectangleSameWhicheverWayDragged_data();
     void rectangleSameWhicheverWayDragged();
     void rectangleCornerRadius_data();
@@ -314,6 +335,65 @@ void TestShapeTools::previewShowsOnCanvas()
     QCOMPARE(shown.pixelColor(15 * 3, 15 * 3), red);
     QCOMPARE(shown.pixelColor(40 * 3, 30 * 3), QColor(Qt::white));
     QCOMPARE(canvas.states(), 1);
+}
+
+void TestShapeTools::previewRepaintsAllItChanges_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("zoom");
+    for (double zoom : { 1.0, 3.0, 0.6 }) {
+        QTest::addRow("line x%g", zoom) << int(QtToolMediator::Line) << zoom;
+        QTest::addRow("rectangle x%g", zoom) << int(QtToolMediator::Rectangle) << zoom;
+        QTest::addRow("ellipse x%g", zoom) << int(QtToolMediator::Ellipse) << zoom;
+        QTest::addRow("freehand x%g", zoom) << int(QtToolMediator::Point) << zoom;
+        QTest::addRow("eraser x%g", zoom) << int(QtToolMediator::PointEraser) << zoom;
+    }
+}
+
+// The screen keeps what was painted before and takes only the regions the canvas repaints. After every step of
+// a drag, those regions must bring it to what a repaint of the whole canvas shows: a preview that repaints
+// nothing, or only where the shape now is and not where it was, leaves stale pixels.
+void TestShapeTools::previewRepaintsAllItChanges()
+{
+    QFETCH(int, id);
+    QFETCH(double, zoom);
+    Canvas canvas(patternImage(QImage::Format_ARGB32));
+    useShowyModels(canvas);
+    canvas.zoom(zoom);
+    canvas.use(id);
+    canvas.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas.widget));
+    QCoreApplication::processEvents();
+
+    PaintedRegions painted(&canvas.widget);
+    const auto whole = [&] {
+        QImage picture(canvas.widget.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        canvas.widget.render(&picture);
+        return picture;
+    };
+    QImage screen = whole();
+    const Path path { { 30, 20 }, { 120, 90 }, { 100, 15 }, { 50, 70 }, { 40, 60 }, { 85.5, 61.25 } };
+    for (int i = 0; i <= path.size(); ++i) {
+        const QString step = i == 0 ? QStringLiteral("press")
+            : i < path.size()       ? QStringLiteral("move %1").arg(i)
+                                    : QStringLiteral("release");
+        if (i == 0)
+            canvas.press(path.first());
+        else if (i < path.size())
+            canvas.move(path.at(i));
+        else
+            canvas.release(path.last());
+        QCoreApplication::sendPostedEvents(&canvas.widget, QEvent::UpdateRequest);
+        const QRegion region = painted.take();
+        for (const QRect &rect : region)
+            canvas.widget.render(&screen, rect.topLeft(), QRegion(rect));
+        QString why;
+        const QString name
+            = QStringLiteral("previewRepaints-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()), step);
+        QVERIFY2(ImageCompare::same(screen, whole(), name, &why), qPrintable(step + QStringLiteral(": ") + why));
+    }
+    QCOMPARE(canvas.states(), 2);
 }
 
 void TestShapeTools::rectangleSameWhicheverWayDragged_data()

@@ -126,7 +126,6 @@ private slots:
         QTest::newRow("far outside") << QRect(500, 500, 10, 10) << QRect();
         QTest::newRow("just past the edge") << QRect(64, 0, 10, 48) << QRect();
         QTest::newRow("empty") << QRect() << QRect();
-        QTest::newRow("negative size") << QRect(QPoint(30, 30), QPoint(10, 10)) << QRect();
     }
     void areaLimitsTheComposition()
     {

@@ -378,6 +378,8 @@ void TestShapeTools::previewRepaintsAllItChanges()
         const QString step = i == 0 ? QStringLiteral("press")
             : i < path.size()       ? QStringLiteral("move %1").arg(i)
                                     : QStringLiteral("release");
+        // render() paints through the same events: what the comparisons painted is not the canvas's doing.
+        painted.take();
         if (i == 0)
             canvas.press(path.first());
         else if (i < path.size())

@@ -139,7 +139,7 @@ void TestOpening::openFromDialog()
         QVERIFY(answers.allUsed());
         QCOMPARE(answers.unexpected, QStringList());
     }
-    // The design's filter first, then every format the image plug-ins read, then anything.
+    // The editor's own formats first, then every format the image plug-ins read, then anything.
     QCOMPARE(filters.size(), 3);
     QCOMPARE(filters.at(0), QStringLiteral("Image files (*.bmp *.png *.jpg *.jpeg)"));
     QVERIFY2(filters.at(1).startsWith(QStringLiteral("All images (")), qPrintable(filters.at(1)));

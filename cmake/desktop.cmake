@@ -11,7 +11,7 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/dialogs/QtDialogAbout.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS "QUILLMARK_HOMEPAGE=\"${QUILLMARK_HOMEPAGE}\"")
-target_compile_definitions(quillmark PRIVATE QUILLMARK_APP_ID="${QUILLMARK_APP_ID}" QUILLMARK_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(quillmark PRIVATE QUILLMARK_APP_ID="${QUILLMARK_APP_ID}")
 
 include(GNUInstallDirs)
 install(TARGETS quillmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -30,6 +30,7 @@ endforeach()
 if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     add_test(NAME install/staged COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
         -DSTAGE_DIR=${CMAKE_BINARY_DIR}/install-stage -DAPP_ID=${QUILLMARK_APP_ID}
+        -DVERSION=${PROJECT_VERSION}
         -P ${CMAKE_SOURCE_DIR}/tests/install/check_install.cmake)
     if(TARGET tst_desktopentry)
         target_compile_definitions(tst_desktopentry PRIVATE

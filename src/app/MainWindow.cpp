@@ -19,6 +19,7 @@
 #include "QtToolMediator.h"
 #include "QtTransformMediator.h"
 #include "QtWidgetImage.h"
+#include "RecentFiles.h"
 #include "ToolTable.h"
 #include "TransformTable.h"
 #include "TransparencyGrid.h"
@@ -39,7 +40,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWhatsThis>
-#include <algorithm>
 
 static void initResources() { Q_INIT_RESOURCE(quillmark); }
 
@@ -59,6 +59,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_statusBar = new QtStatusBar(this);
     setStatusBar(m_statusBar);
+
+    m_recentFiles = new RecentFiles(this);
+    connect(m_recentFiles, &RecentFiles::changed, this, &MainWindow::showRecentFiles);
+    connect(m_recentFiles, &RecentFiles::fileChosen, this, &MainWindow::openFile);
 }
 
 MainWindow::~MainWindow()
@@ -98,13 +102,9 @@ void MainWindow::start(const QStringList &files)
 
 QString MainWindow::canonicalName(const QString &fileName)
 {
-    if (fileName.isEmpty())
-        return QString();
-    // The same file under any name (relative, with "..", through a link) is one document, and a name kept in
-    // the Recent list must still work when the editor starts from another folder.
-    const QFileInfo info(fileName);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    // The same file under any name (relative, with "..", through a link) is one document, and the Recent list
+    // names it the same way.
+    return RecentFiles::canonicalName(fileName);
 }
 
 void MainWindow::openFile(const QString &name)
@@ -188,7 +188,7 @@ void MainWindow::updateActions()
     m_activeWindow = qobject_cast<QtMdiWindow *>(m_mdiArea->activeSubWindow());
     m_activeCanvas = m_activeWindow ? m_activeWindow->canvas() : nullptr;
     m_filesMenu->clear();
-    const bool hasRecent = !m_recentMenu->actions().isEmpty();
+    const bool hasRecent = !m_recentFiles->isEmpty();
     m_recentMenu->setEnabled(hasRecent);
     m_recentButton->setEnabled(hasRecent);
 
@@ -545,58 +545,24 @@ void MainWindow::showProperties()
 
 void MainWindow::pasteClipboard() { openMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)); }
 
-void MainWindow::addRecentFile(const QString &name)
+void MainWindow::addRecentFile(const QString &fileName)
 {
-    const QString fileName = canonicalName(name);
     // Before the first show there is no Recent menu yet; files opened then are not remembered.
-    if (!m_recentMenu || fileName.isEmpty() || !QFileInfo(fileName).isFile())
-        return;
-    QList<QAction *> actions = m_recentMenu->actions();
-    if (actions.size() >= 3) {
-        for (int i = 0; i < actions.size() - 2; ++i) {
-            if (actions.at(i)->text() == fileName)
-                return;
-        }
-    }
-    if (actions.size() >= 10) {
-        QAction *bottom = actions.at(7);
-        m_recentMenu->removeAction(bottom);
-        delete bottom;
-        actions = m_recentMenu->actions();
-    }
-    auto *action = new QAction(fileName, m_recentMenu);
-    connect(action, &QAction::triggered, this, [this, action] { openFile(action->text()); });
-    if (actions.isEmpty()) {
-        m_recentMenu->addAction(action);
-        m_recentMenu->addSeparator();
-        QAction *clear = m_recentMenu->addAction(tr("Clear menu"));
-        clear->setShortcut(QKeySequence());
-        connect(clear, &QAction::triggered, this, &MainWindow::clearRecentFiles);
-    } else {
-        m_recentMenu->insertAction(actions.constFirst(), action);
-    }
+    if (m_recentMenu)
+        m_recentFiles->add(fileName);
 }
 
-void MainWindow::clearRecentFiles()
+void MainWindow::clearRecentFiles() { m_recentFiles->clear(); }
+
+QStringList MainWindow::recentFiles() const { return m_recentFiles->files(); }
+
+void MainWindow::showRecentFiles()
 {
     if (!m_recentMenu)
         return;
-    // Deleting the triggering "Clear menu" action from inside its own signal would pull it from under Qt.
-    for (QAction *action : m_recentMenu->actions()) {
-        m_recentMenu->removeAction(action);
-        action->deleteLater();
-    }
-    m_recentMenu->setEnabled(false);
-    m_recentButton->setEnabled(false);
-}
-
-QStringList MainWindow::recentFiles() const
-{
-    QStringList files;
-    const QList<QAction *> actions = m_recentMenu ? m_recentMenu->actions() : QList<QAction *>();
-    for (int i = 0; i + 2 < actions.size(); ++i)
-        files.append(actions.at(i)->text());
-    return files;
+    m_recentFiles->rebuildMenu(m_recentMenu);
+    m_recentMenu->setEnabled(!m_recentFiles->isEmpty());
+    m_recentButton->setEnabled(!m_recentFiles->isEmpty());
 }
 
 // ---------------------------------------------------------------- settings
@@ -617,8 +583,7 @@ void MainWindow::readSettings()
         app->transparentDimension
             = TransparencyGrid::clampedDimension(settings.value(QStringLiteral("TransparentDimension")).toInt());
     }
-    for (const QString &file : settings.value(QStringLiteral("RecentList")).toStringList())
-        addRecentFile(file);
+    m_recentFiles->read(settings);
 }
 
 void MainWindow::writeSettings()
@@ -635,9 +600,7 @@ void MainWindow::writeSettings()
         settings.setValue(QStringLiteral("TransparentColor2"), app->transparentColor2);
         settings.setValue(QStringLiteral("TransparentDimension"), app->transparentDimension);
     }
-    QStringList oldestFirst = recentFiles();
-    std::reverse(oldestFirst.begin(), oldestFirst.end());
-    settings.setValue(QStringLiteral("RecentList"), oldestFirst);
+    m_recentFiles->write(settings);
     settings.sync();
 }
 

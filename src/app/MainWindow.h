@@ -19,6 +19,7 @@ class QtPen;
 class QtStatusBar;
 class QtToolBar;
 class QtWidgetImage;
+class RecentFiles;
 
 /// The main window: document area, menus and tool bars, status bar and the drawing attribute models.
 /// Everything in it follows the active document window (updateActions).
@@ -88,6 +89,7 @@ private:
     void addToolRows(QMenu *menu);
     void addTransformRows(QMenu *menu);
     void fillToolBarMenu();
+    void showRecentFiles();
     void triggerTool(QAction *action, bool checked);
     QtMdiWindow *addDocumentWindow(QtMdiWindow *window);
 
@@ -122,6 +124,7 @@ private:
     QVector<RuledMenu> m_ruledMenus;
     QVector<RuledWidget> m_ruledWidgets;
     QVector<QAction *> m_toolActions;
+    RecentFiles *m_recentFiles;
     QMenu *m_recentMenu = nullptr;
     QToolButton *m_recentButton = nullptr;
     QMenu *m_filesMenu = nullptr;

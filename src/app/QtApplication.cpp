@@ -9,7 +9,7 @@
 QtApplication::QtApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationVersion(QStringLiteral("2.0"));
+    setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     setApplicationDisplayName(applicationName());
 }
 

@@ -4,9 +4,6 @@
 
 #include <QCommandLineParser>
 
-#ifndef QUILLMARK_VERSION
-#define QUILLMARK_VERSION "2.0"
-#endif
 #ifndef QUILLMARK_APP_ID
 #define QUILLMARK_APP_ID "org.quillmark.Quillmark"
 #endif

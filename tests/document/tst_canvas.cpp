@@ -605,14 +605,24 @@ private slots:
             f.write(pngChunk("IHDR", header));
             f.write(pngChunk("IEND", QByteArray()));
         }
+        // Each opens as an empty document that shows nothing, zooms without growing and copies nothing.
         for (const QString &name : { empty, truncated, huge, m_dir.path() }) {
             QtWidgetImage canvas(nullptr, nullptr, nullptr);
+            QSignalSpy messages(&canvas, &QtWidgetImage::messageReported);
             QVERIFY2(canvas.loadFile(name), qPrintable(name));
             QCOMPARE(canvas.fileName(), name);
             QVERIFY(canvas.currentImage());
-            canvas.grab();
+            QVERIFY(canvas.currentImage()->isNull());
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.at(0).at(0).toString().contains(name), qPrintable(messages.at(0).at(0).toString()));
+            QCOMPARE(canvas.size(), QSize(0, 0));
+            QVERIFY(canvas.grab().isNull());
             canvas.zoomIn();
+            QCOMPARE(canvas.zoom(), 1.1);
+            QCOMPARE(canvas.size(), QSize(0, 0));
+            QGuiApplication::clipboard()->setImage(filled(3, 3, QImage::Format_RGB32, Qt::red));
             canvas.copy();
+            QVERIFY(QGuiApplication::clipboard()->image().isNull());
         }
     }
 

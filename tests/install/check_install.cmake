@@ -33,4 +33,15 @@ execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${STAGE_DIR}/share/met
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "appstreamcli validate: ${output}")
 endif()
+# The program and the software centre's release list name the version the build was given.
+execute_process(COMMAND ${STAGE_DIR}/bin/quillmark --version
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT output MATCHES " ${VERSION}\n$")
+    message(FATAL_ERROR "quillmark --version does not print ${VERSION}: ${output}")
+endif()
+file(READ ${STAGE_DIR}/share/metainfo/${APP_ID}.metainfo.xml metainfo)
+string(FIND "${metainfo}" "<release version=\"${VERSION}\"" release)
+if(release EQUAL -1)
+    message(FATAL_ERROR "the metainfo lists no release ${VERSION}")
+endif()
 message(STATUS "staged install valid: ${STAGE_DIR}")

@@ -114,16 +114,39 @@ private slots:
         QCOMPARE_IMAGES(composed, original);
     }
 
+    // Only the part of the area inside the image is composed, exactly as the whole layer would compose there;
+    // an area that misses the image, or an empty one, changes nothing.
+    void areaLimitsTheComposition_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("composedPart");
+        QTest::newRow("left strip") << QRect(0, 0, 20, 48) << QRect(0, 0, 20, 48);
+        QTest::newRow("across the far corner") << QRect(30, 20, 500, 500) << QRect(30, 20, 34, 28);
+        QTest::newRow("from before the origin") << QRect(-50, -50, 70, 65) << QRect(0, 0, 20, 15);
+        QTest::newRow("far outside") << QRect(500, 500, 10, 10) << QRect();
+        QTest::newRow("just past the edge") << QRect(64, 0, 10, 48) << QRect();
+        QTest::newRow("empty") << QRect() << QRect();
+    }
     void areaLimitsTheComposition()
     {
+        QFETCH(QRect, area);
+        QFETCH(QRect, composedPart);
         const QImage original = translucentPicture(QImage::Format_ARGB32_Premultiplied);
         const QImage layer = shapeLayer(original.size());
+        QImage whole = original;
+        Reference::overWholeLayer(whole, layer);
+        QImage expected = original;
+        if (!composedPart.isEmpty()) {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(composedPart.topLeft(), whole, composedPart);
+        }
         QImage composed = original;
-        ComposeLayer::over(composed, layer, QRect(0, 0, 20, 48));
-        QCOMPARE(composed.copy(20, 0, 44, 48), original.copy(20, 0, 44, 48));
-        QVERIFY(composed.copy(0, 0, 20, 48) != original.copy(0, 0, 20, 48));
-        ComposeLayer::over(composed, layer, QRect(500, 500, 10, 10));
-        ComposeLayer::over(composed, layer, QRect());
+        ComposeLayer::over(composed, layer, area);
+        QCOMPARE_IMAGES(composed, expected);
+        // The layer does reach into every strip used above, so a composition that did nothing would fail.
+        if (!composedPart.isEmpty())
+            QVERIFY(composed != original);
     }
 
     // A tool composes its layer while its own painter is still open on it. Copying such a layer is a full deep

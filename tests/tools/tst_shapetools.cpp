@@ -1,5 +1,7 @@
+#include "CanvasDriver.h"
 #include "EraseLayer.h"
 #include "ImageCompare.h"
+#include "PaintedRegions.h"
 #include "QtBrush.h"
 #include "QtFont.h"
 #include "QtImageList.h"
@@ -21,68 +23,7 @@ using Path = QVector<QPointF>;
 
 namespace {
 
-// A canvas with a document, the shared models and the Undo/Redo actions. Events are given in image
-// coordinates and sent to the canvas widget at the current zoom, as the user's mouse would.
-class Canvas {
-public:
-    explicit Canvas(const QImage &image)
-    {
-        widget.setImage(image);
-        widget.setUndoRedoActions(&undo, &redo);
-    }
-
-    void use(int id) { widget.toolMediator()->setTool(id, &pen, &brush, &font); }
-    QtTool *tool() const { return widget.toolMediator()->tool(); }
-    QImage image() const { return *widget.currentImage(); }
-    int states() const { return widget.imageList()->count(); }
-    void zoom(double factor) { widget.zoomBy(factor); }
-    /// Where the canvas puts an image position after the widget position has been rounded.
-    QPointF mapped(const QPointF &imagePosition) const { return widget.mapToImage(imagePosition * widget.zoom()); }
-
-    void press(
-        const QPointF &at, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
-    {
-        m_buttons |= button;
-        send(QEvent::MouseButtonPress, at, button, modifiers);
-    }
-    void move(const QPointF &at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoModifier); }
-    void release(const QPointF &at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        m_buttons &= ~button;
-        send(QEvent::MouseButtonRelease, at, button, Qt::NoModifier);
-    }
-    /// Press at the first point, move through the others with a repaint after each but the last, release at
-    /// the last point: the release comes before any repaint shows the final position.
-    void drag(const Path &path)
-    {
-        press(path.first());
-        for (int i = 1; i < path.size(); ++i) {
-            move(path.at(i));
-            if (i + 1 < path.size())
-                repaint();
-        }
-        release(path.last());
-    }
-    /// Paints the canvas with the tool's preview and returns what it shows.
-    QImage repaint() { return widget.grab().toImage(); }
-
-    QtPen pen;
-    QtBrush brush;
-    QtFont font;
-    QAction undo;
-    QAction redo;
-    // Last, so it goes first: its tool refers to the models.
-    QtWidgetImage widget { nullptr, nullptr, nullptr };
-
-private:
-    void send(QEvent::Type type, const QPointF &at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-    {
-        QMouseEvent event(type, at * widget.zoom(), button, m_buttons, modifiers);
-        QCoreApplication::sendEvent(&widget, &event);
-    }
-
-    Qt::MouseButtons m_buttons;
-};
+using Canvas = CanvasDriver;
 
 QImage whiteImage(int width = 128, int height = 96, QImage::Format format = QImage::Format_ARGB32)
 {
@@ -179,6 +120,8 @@ private slots:
     void dragPreviewThenCommitEqualsDirect_data();
     void dragPreviewThenCommitEqualsDirect();
     void previewShowsOnCanvas();
+    void previewRepaintsAllItChanges_data();
+    void previewRepaintsAllItChanges();
     void rectangleSameWhicheverWayDragged_data();
     void rectangleSameWhicheverWayDragged();
     void rectangleCornerRadius_data();
@@ -314,6 +257,67 @@ void TestShapeTools::previewShowsOnCanvas()
     QCOMPARE(shown.pixelColor(15 * 3, 15 * 3), red);
     QCOMPARE(shown.pixelColor(40 * 3, 30 * 3), QColor(Qt::white));
     QCOMPARE(canvas.states(), 1);
+}
+
+void TestShapeTools::previewRepaintsAllItChanges_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("zoom");
+    for (double zoom : { 1.0, 3.0, 0.6 }) {
+        QTest::addRow("line x%g", zoom) << int(QtToolMediator::Line) << zoom;
+        QTest::addRow("rectangle x%g", zoom) << int(QtToolMediator::Rectangle) << zoom;
+        QTest::addRow("ellipse x%g", zoom) << int(QtToolMediator::Ellipse) << zoom;
+        QTest::addRow("freehand x%g", zoom) << int(QtToolMediator::Point) << zoom;
+        QTest::addRow("eraser x%g", zoom) << int(QtToolMediator::PointEraser) << zoom;
+    }
+}
+
+// The screen keeps what was painted before and takes only the regions the canvas repaints. After every step of
+// a drag, those regions must bring it to what a repaint of the whole canvas shows: a preview that repaints
+// nothing, or only where the shape now is and not where it was, leaves stale pixels.
+void TestShapeTools::previewRepaintsAllItChanges()
+{
+    QFETCH(int, id);
+    QFETCH(double, zoom);
+    Canvas canvas(patternImage(QImage::Format_ARGB32));
+    useShowyModels(canvas);
+    canvas.zoom(zoom);
+    canvas.use(id);
+    canvas.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas.widget));
+    QCoreApplication::processEvents();
+
+    PaintedRegions painted(&canvas.widget);
+    const auto whole = [&] {
+        QImage picture(canvas.widget.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        canvas.widget.render(&picture);
+        return picture;
+    };
+    QImage screen = whole();
+    const Path path { { 30, 20 }, { 120, 90 }, { 100, 15 }, { 50, 70 }, { 40, 60 }, { 85.5, 61.25 } };
+    for (int i = 0; i <= path.size(); ++i) {
+        const QString step = i == 0 ? QStringLiteral("press")
+            : i < path.size()       ? QStringLiteral("move %1").arg(i)
+                                    : QStringLiteral("release");
+        // render() paints through the same events: what the comparisons painted is not the canvas's doing.
+        painted.take();
+        if (i == 0)
+            canvas.press(path.first());
+        else if (i < path.size())
+            canvas.move(path.at(i));
+        else
+            canvas.release(path.last());
+        QCoreApplication::sendPostedEvents(&canvas.widget, QEvent::UpdateRequest);
+        const QRegion region = painted.take();
+        for (const QRect &rect : region)
+            canvas.widget.render(&screen, rect.topLeft(), QRegion(rect));
+        QString why;
+        const QString name
+            = QStringLiteral("previewRepaints-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()), step);
+        QVERIFY2(ImageCompare::same(screen, whole(), name, &why), qPrintable(step + QStringLiteral(": ") + why));
+    }
+    QCOMPARE(canvas.states(), 2);
 }
 
 void TestShapeTools::rectangleSameWhicheverWayDragged_data()

@@ -1,0 +1,223 @@
+// Opening files by name, from the Open dialog, and new images from the New dialog.
+
+#include "AddressSpaceLimit.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswers.h"
+#include "QtApplication.h"
+#include "QtDialogNew.h"
+#include "QtMdiWindow.h"
+#include "QtStatusBar.h"
+#include "QtWidgetImage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QtTest>
+#include <optional>
+
+class TestOpening : public MainWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void openSameFileTwice();
+    void openRelativeAndAbsolutePaths();
+    void openUnusualNames_data();
+    void openUnusualNames();
+    void openFromDialog();
+    void newImageFromDialog();
+};
+
+void TestOpening::openSameFileTwice()
+{
+    QVERIFY(showWindow());
+    const QString rgb = m_dir.filePath(QStringLiteral("rgb.png"));
+    const QString argb = m_dir.filePath(QStringLiteral("argb.png"));
+    m_window->openFile(rgb);
+    m_window->openFile(argb);
+    QCOMPARE(m_window->activeWindow()->canvas()->fileName(), argb);
+    m_window->openFile(rgb);
+    QCOMPARE(documentNames(), (QStringList { rgb, argb }));
+    // The second call only activates the window that shows the file.
+    QCOMPARE(m_window->activeWindow()->canvas()->fileName(), rgb);
+    QCOMPARE(m_window->recentFiles(), (QStringList { argb, rgb }));
+    QVERIFY(m_window->activeWindow()->isMaximized());
+}
+
+// One file is one document however it is named, and the names kept are those that work from anywhere.
+void TestOpening::openRelativeAndAbsolutePaths()
+{
+    QVERIFY(showWindow());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QString relative = QStringLiteral("rgb.png");
+    const QString absolute = QFileInfo(m_dir.filePath(relative)).canonicalFilePath();
+    const QString link = m_dir.filePath(QStringLiteral("link-to-rgb.png"));
+    QVERIFY(QFile::link(absolute, link));
+    m_window->openFile(relative);
+    m_window->openFile(absolute);
+    m_window->openFile(QStringLiteral("./folder/../rgb.png"));
+    m_window->openFile(link);
+    QCOMPARE(documentNames(), QStringList { absolute });
+    QCOMPARE(m_window->recentFiles(), QStringList { absolute });
+    QFile::remove(link);
+
+    // A relative name kept from an earlier run is kept as the file it named then.
+    m_window.reset();
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("RecentList"), QStringList { QStringLiteral("picture.bmp") });
+    }
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->recentFiles(),
+        QStringList { QFileInfo(m_dir.filePath(QStringLiteral("picture.bmp"))).canonicalFilePath() });
+}
+
+void TestOpening::openUnusualNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("missing") << QStringLiteral("missing.png") << false;
+    QTest::newRow("empty name") << QString() << false;
+    QTest::newRow("folder") << QStringLiteral("folder") << false;
+    // Existing files that do not decode still open, as an empty document.
+    QTest::newRow("zero bytes") << QStringLiteral("empty.png") << true;
+    QTest::newRow("truncated png") << QStringLiteral("truncated.png") << true;
+    QTest::newRow("text file") << QStringLiteral("notes.txt") << true;
+}
+
+void TestOpening::openUnusualNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, opens);
+
+    QVERIFY(showWindow());
+    const QString fileName = name.isEmpty() ? QString() : m_dir.filePath(name);
+    ModalAnswers answers;
+    m_window->openFile(fileName);
+    QCOMPARE(documentNames(), opens ? QStringList { fileName } : QStringList());
+    QCOMPARE(m_window->recentFiles(), opens ? QStringList { fileName } : QStringList());
+    QCOMPARE(action(QStringLiteral("actionSave"))->isEnabled(), opens);
+    // Only a file that opened empty has something to say, in the status bar and not in a box.
+    const QString message = m_window->statusBarWidget()->currentMessage();
+    QCOMPARE(message.startsWith(QStringLiteral("\"%1\" could not be read: ").arg(fileName)), opens);
+    if (opens) {
+        // The file is there and untouched, so the window closes without a question.
+        QPointer<QtMdiWindow> window = m_window->activeWindow();
+        QVERIFY(window->close());
+        QTRY_VERIFY(!window);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.unexpected, QStringList());
+}
+
+void TestOpening::openFromDialog()
+{
+    QVERIFY(showWindow());
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    {
+        ModalAnswers answers { [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!dialog || !edit)
+                return false;
+            filters = dialog->nameFilters();
+            mode = dialog->fileMode();
+            dialog->setDirectory(m_dir.path());
+            edit->setText(QStringLiteral("\"picture.bmp\" \"rgb.png\""));
+            static_cast<QDialog *>(dialog)->accept();
+            return true;
+        } };
+        action(QStringLiteral("actionOpen"))->trigger();
+        QVERIFY(answers.allUsed());
+        QCOMPARE(answers.unexpected, QStringList());
+    }
+    // The editor's own formats first, then every format the image plug-ins read, then anything.
+    QCOMPARE(filters.size(), 3);
+    QCOMPARE(filters.at(0), QStringLiteral("Image files (*.bmp *.png *.jpg *.jpeg)"));
+    QVERIFY2(filters.at(1).startsWith(QStringLiteral("All images (")), qPrintable(filters.at(1)));
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        QVERIFY2(filters.at(1).contains(QStringLiteral("*.") + QString::fromLatin1(format)), format.constData());
+    QCOMPARE(filters.at(2), QStringLiteral("All files (*)"));
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+    // In the order the dialog gives them.
+    const QStringList expected { m_dir.filePath(QStringLiteral("picture.bmp")),
+        m_dir.filePath(QStringLiteral("rgb.png")) };
+    QCOMPARE(documentNames(), expected);
+    QCOMPARE(m_window->recentFiles(), (QStringList { expected.at(1), expected.at(0) }));
+
+    ModalAnswers cancel { rejectDialog("QFileDialog") };
+    action(QStringLiteral("actionOpen"))->trigger();
+    QVERIFY(cancel.allUsed());
+    QCOMPARE(documentNames(), expected);
+}
+
+void TestOpening::newImageFromDialog()
+{
+    QVERIFY(showWindow());
+    {
+        ModalAnswers answers { [](QWidget *modal) {
+            auto *dialog = qobject_cast<QtDialogNew *>(modal);
+            if (!dialog)
+                return false;
+            const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+            boxes.at(0)->setValue(30);
+            boxes.at(1)->setValue(20);
+            dialog->accept();
+            return true;
+        } };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(answers.allUsed());
+    }
+    QCOMPARE(documents().size(), 1);
+    QtWidgetImage *canvas = m_window->activeCanvas();
+    QVERIFY(canvas->fileName().startsWith(QStringLiteral("Unknown ")));
+    QImage transparent(30, 20, QImage::Format_ARGB32);
+    transparent.fill(Qt::transparent);
+    QCOMPARE(QImage(*canvas->currentImage()), transparent);
+    QVERIFY(!m_window->activeWindow()->isWindowModified());
+    QVERIFY(m_window->recentFiles().isEmpty());
+
+    {
+        ModalAnswers cancel { rejectDialog("QtDialogNew") };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(cancel.allUsed());
+        QCOMPARE(documents().size(), 1);
+    }
+
+    // Without memory for the pixels nothing opens, and the status bar says so.
+    {
+        // From the moment the dialog is answered: the dialog itself needs its memory.
+        std::optional<AddressSpaceLimit> limit;
+        ModalAnswers answers { [&limit](QWidget *modal) {
+            auto *dialog = qobject_cast<QtDialogNew *>(modal);
+            if (!dialog)
+                return false;
+            const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+            boxes.at(0)->setValue(8000);
+            boxes.at(1)->setValue(8000);
+            limit.emplace(64u << 20);
+            dialog->accept();
+            return true;
+        } };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(limit && limit->isActive());
+        limit.reset();
+        QVERIFY(answers.allUsed());
+        QCOMPARE(answers.unexpected, QStringList());
+    }
+    QCOMPARE(documents().size(), 1);
+    QCOMPARE(m_window->statusBarWidget()->currentMessage(),
+        QStringLiteral("Not enough memory for a new image of 8000 x 8000 pixels."));
+}
+
+QUILLMARK_MAINWINDOW_TEST_MAIN(TestOpening)
+
+#include "tst_opening.moc"

@@ -1,0 +1,177 @@
+// The settings file: what is written at the end of a run and read at the next start.
+
+#include "FilePermissionsEnforced.h"
+#include "MainWindowFixture.h"
+#include "QtApplication.h"
+
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QtTest>
+
+class TestSettingsFile : public MainWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void settingsRoundTrip();
+    void missingKeysReadAsEmpty();
+    void cellSizeFromSettingsIsClamped_data();
+    void cellSizeFromSettingsIsClamped();
+    void savedGeometryIsRestored();
+    void readOnlySettingsAreRead();
+};
+
+void TestSettingsFile::settingsRoundTrip()
+{
+    const QStringList files { m_dir.filePath(QStringLiteral("rgb.png")), m_dir.filePath(QStringLiteral("argb.png")),
+        m_dir.filePath(QStringLiteral("picture.bmp")) };
+    QVERIFY(showWindow());
+    for (const QString &file : files)
+        m_window->openFile(file);
+    QtApplication *app = QtApplication::instance();
+    app->selectColor1 = QColor(1, 2, 3);
+    app->selectColor2 = QColor(4, 5, 6);
+    app->transparentColor1 = QColor(7, 8, 9);
+    app->transparentColor2 = QColor(10, 11, 12);
+    app->transparentDimension = 5;
+    m_window.reset();
+
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        QStringList keys = settings.childKeys();
+        keys.sort();
+        const QStringList expectedKeys { QStringLiteral("RecentList"), QStringLiteral("SelectColor1"),
+            QStringLiteral("SelectColor2"), QStringLiteral("TransparentColor1"), QStringLiteral("TransparentColor2"),
+            QStringLiteral("TransparentDimension"), QStringLiteral("WindowGeometry"), QStringLiteral("WindowState") };
+        QCOMPARE(keys, expectedKeys);
+        QCOMPARE(settings.childGroups(), QStringList());
+        // Oldest first.
+        QCOMPARE(settings.value(QStringLiteral("RecentList")).toStringList(), files);
+        QCOMPARE(settings.value(QStringLiteral("TransparentColor2")).value<QColor>(), QColor(10, 11, 12));
+        QVERIFY(!settings.value(QStringLiteral("WindowState")).toByteArray().isEmpty());
+    }
+
+    resetApplicationValues();
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->recentFiles(), (QStringList { files.at(2), files.at(1), files.at(0) }));
+    QCOMPARE(app->selectColor1, QColor(1, 2, 3));
+    QCOMPARE(app->selectColor2, QColor(4, 5, 6));
+    QCOMPARE(app->transparentColor1, QColor(7, 8, 9));
+    QCOMPARE(app->transparentColor2, QColor(10, 11, 12));
+    QCOMPARE(app->transparentDimension, 5);
+    QVERIFY(m_window->recentMenu()->isEnabled());
+    QVERIFY(m_window->recentButton()->isEnabled());
+}
+
+void TestSettingsFile::missingKeysReadAsEmpty()
+{
+    const QString rgb = m_dir.filePath(QStringLiteral("rgb.png"));
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        // A listed file that has gone is skipped.
+        settings.setValue(QStringLiteral("RecentList"),
+            QStringList { m_dir.filePath(QStringLiteral("gone.png")), rgb, m_dir.filePath(QStringLiteral("folder")) });
+    }
+    QVERIFY(showWindow());
+    const QtApplication *app = QtApplication::instance();
+    QVERIFY(!app->selectColor1.isValid());
+    QVERIFY(!app->selectColor2.isValid());
+    QVERIFY(!app->transparentColor1.isValid());
+    QVERIFY(!app->transparentColor2.isValid());
+    QCOMPARE(app->transparentDimension, 0);
+    QCOMPARE(m_window->recentFiles(), QStringList { rgb });
+    // No geometry to restore: the first-show size applies.
+    QCOMPARE(m_window->size(), m_window->screen()->availableGeometry().size() * 3 / 4);
+}
+
+void TestSettingsFile::cellSizeFromSettingsIsClamped_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("read");
+    QTest::newRow("in range") << QVariant(37) << 37;
+    QTest::newRow("5000 mm") << QVariant(5000) << 100;
+    QTest::newRow("near 2^31") << QVariant(2147483000) << 100;
+    QTest::newRow("negative") << QVariant(-4) << 0;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("wide")) << 0;
+}
+
+void TestSettingsFile::cellSizeFromSettingsIsClamped()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, read);
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TransparentDimension"), stored);
+    }
+    QVERIFY(showWindow());
+    QCOMPARE(QtApplication::instance()->transparentDimension, read);
+}
+
+void TestSettingsFile::savedGeometryIsRestored()
+{
+    const QRect saved(130, 70, 1000, 700);
+    QVERIFY(showWindow());
+    m_window->setGeometry(saved);
+    QTRY_COMPARE(m_window->geometry(), saved);
+    m_window.reset();
+    QVERIFY(showWindow());
+    QCOMPARE(m_window->geometry(), saved);
+    m_window.reset();
+
+    // A saved geometry that happens to be the one the window has before its first show is still restored.
+    const QRect preset(200, 150, 800, 600);
+    m_window = std::make_unique<MainWindow>();
+    m_window->setGeometry(preset);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->geometry(), saved);
+    m_window->setGeometry(preset);
+    QTRY_COMPARE(m_window->geometry(), preset);
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>();
+    m_window->setGeometry(preset);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->geometry(), preset);
+}
+
+// A settings file that cannot be written is still read; what changes goes to the user's folder.
+void TestSettingsFile::readOnlySettingsAreRead()
+{
+    const QString beside = QtApplication::settingsFileName();
+    const QString rgb = m_dir.filePath(QStringLiteral("rgb.png"));
+    {
+        QSettings settings(beside, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TransparentDimension"), 9);
+        settings.setValue(QStringLiteral("SelectColor1"), QColor(1, 2, 3));
+    }
+    const QByteArray before = readAll(beside);
+    QVERIFY(QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QString written;
+    {
+        FilePermissionsEnforced enforced;
+        QVERIFY(enforced.isActive());
+        written = QtApplication::settingsWriteFileName();
+        QVERIFY(written != beside);
+        QFile::remove(written);
+        QVERIFY(showWindow());
+        QCOMPARE(QtApplication::instance()->transparentDimension, 9);
+        QCOMPARE(QtApplication::instance()->selectColor1, QColor(1, 2, 3));
+        m_window->openFile(rgb);
+        m_window.reset();
+    }
+    QFile::setPermissions(beside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(readAll(beside), before);
+    {
+        QSettings settings(written, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("TransparentDimension")).toInt(), 9);
+        QCOMPARE(settings.value(QStringLiteral("RecentList")).toStringList(), QStringList { rgb });
+    }
+    QFile::remove(written);
+}
+
+QUILLMARK_MAINWINDOW_TEST_MAIN(TestSettingsFile)
+
+#include "tst_settingsfile.moc"

@@ -2,11 +2,14 @@
 
 #include "QtTool.h"
 #include "QtToolEllipse.h"
+#include "QtToolFlood.h"
 #include "QtToolLine.h"
+#include "QtToolPicker.h"
 #include "QtToolPoint.h"
 #include "QtToolPointEraser.h"
 #include "QtToolPolygon.h"
 #include "QtToolRectangle.h"
+#include "QtToolText.h"
 #include "QtWidgetImage.h"
 
 QtToolMediator::QtToolMediator(QtWidgetImage *canvas)
@@ -21,13 +24,16 @@ QtToolMediator::~QtToolMediator() { delete m_tool; }
 namespace {
 QtTool *createTool(int id, QtWidgetImage *canvas, QtPen *pen, QtBrush *brush, QtFont *font)
 {
-    Q_UNUSED(font)
     // A tool cannot draw without the models it reads; without them there is no tool.
     switch (id) {
     case QtToolMediator::Ellipse:
         return pen && brush ? new QtToolEllipse(canvas, brush, pen) : nullptr;
+    case QtToolMediator::Flood:
+        return brush ? new QtToolFlood(canvas, brush) : nullptr;
     case QtToolMediator::Line:
         return pen ? new QtToolLine(canvas, pen) : nullptr;
+    case QtToolMediator::Picker:
+        return pen && brush && font ? new QtToolPicker(canvas, brush, pen, font) : nullptr;
     case QtToolMediator::Point:
         return pen ? new QtToolPoint(canvas, pen) : nullptr;
     case QtToolMediator::PointEraser:
@@ -36,6 +42,8 @@ QtTool *createTool(int id, QtWidgetImage *canvas, QtPen *pen, QtBrush *brush, Qt
         return pen && brush ? new QtToolPolygon(canvas, brush, pen) : nullptr;
     case QtToolMediator::Rectangle:
         return pen && brush ? new QtToolRectangle(canvas, brush, pen) : nullptr;
+    case QtToolMediator::Text:
+        return pen && brush && font ? new QtToolText(canvas, brush, pen, font) : nullptr;
     default:
         return nullptr;
     }

@@ -19,7 +19,6 @@
 #include "TransparencyGrid.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSettings>

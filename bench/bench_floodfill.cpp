@@ -3,7 +3,14 @@
 // Each iteration fills the region with the other of two colours, so every run fills the same pixels.
 #include "FloodFill.h"
 #include "FloodFillReference.h"
+#include "QtBrush.h"
+#include "QtToolFlood.h"
+#include "QtWidgetImage.h"
 
+#include "BenchmarkMain.h"
+
+#include <QMouseEvent>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstring>
 
@@ -134,4 +141,48 @@ BENCHMARK(BM_FillCombThroughFillColour)->Unit(benchmark::kMillisecond);
 static void BM_FillCombThroughFillColourPerPixelReference(benchmark::State &state) { fillComb(state, perPixel); }
 BENCHMARK(BM_FillCombThroughFillColourPerPixelReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-BENCHMARK_MAIN();
+// A click of the fill tool inside a small outlined box (200 x 150) of a 24-megapixel photo-sized image, through the
+// canvas and its history: filled where the document holds its pixels, the history keeping only the tiles under the
+// box; beside it the plain way, a whole copy of the image filled and recorded. Each click is undone untimed.
+static QImage boxedBlank()
+{
+    QImage image = blank();
+    image.fill(white);
+    QPainter painter(&image);
+    painter.setPen(QColor(wall));
+    painter.drawRect(2900, 1900, 201, 151);
+    return image;
+}
+
+static void BM_ToolClickSmallArea6000x4000(benchmark::State &state)
+{
+    QtWidgetImage canvas(nullptr, nullptr, nullptr);
+    canvas.setImage(boxedBlank());
+    QtBrush brush(nullptr);
+    QtToolFlood tool(&canvas, &brush);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(3000, 2000), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    for (auto _ : state) {
+        tool.mousePressEvent(&click);
+        state.PauseTiming();
+        canvas.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ToolClickSmallArea6000x4000)->Unit(benchmark::kMillisecond);
+
+static void BM_ToolClickSmallArea6000x4000WholeCopyReference(benchmark::State &state)
+{
+    QtWidgetImage canvas(nullptr, nullptr, nullptr);
+    canvas.setImage(boxedBlank());
+    for (auto _ : state) {
+        QImage filled = canvas.currentImage()->copy();
+        FloodFill::fill(filled, QPoint(3000, 2000), red);
+        canvas.pushImage(filled);
+        state.PauseTiming();
+        canvas.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ToolClickSmallArea6000x4000WholeCopyReference)->Unit(benchmark::kMillisecond);
+
+QUILLMARK_BENCHMARK_MAIN()

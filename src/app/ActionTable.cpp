@@ -1,7 +1,9 @@
 #include "ActionTable.h"
 
+#include "DisplaySettings.h"
 #include "HelpActions.h"
 #include "MainWindow.h"
+#include "QtDialogSettings.h"
 #include "QtMdiArea.h"
 #include "QtWidgetImage.h"
 
@@ -79,7 +81,13 @@ QVector<MenuTable> buildMenus()
                 [](MainWindow &w, QAction *) { w.pasteClipboard(); } }),
             separator(),
             action({ ActionId::Settings, "actionSettings", "settings.png", TR("Settings..."),
-                QKeySequence(QStringLiteral("Ctrl+K")), TR("Open settings dialog"), R::Always, nullptr }),
+                QKeySequence(QStringLiteral("Ctrl+K")), TR("Open settings dialog"), R::Always,
+                [](MainWindow &w, QAction *) {
+                    // Every canvas follows the shared values: its grid is rebuilt and repainted at once.
+                    QtDialogSettings dialog(&w);
+                    if (dialog.exec() == QDialog::Accepted)
+                        DisplaySettings::instance()->set(dialog.values());
+                } }),
         } };
     const MenuTable view { TR("View"), "menuView", Qt::TopToolBarArea, false, R::Always, false, {},
         {
@@ -97,6 +105,7 @@ QVector<MenuTable> buildMenus()
             separator(),
             subMenu(SubMenuId::Dock, "dock.png", TR("Dock"), "menuDock", R::Always, true,
                 {
+                    // Shown and hidden through AttributeDocks, which also follows each dock closed another way.
                     { ActionId::DockPen, "actionDock0", nullptr, TR("Pen"), QKeySequence(),
                         TR("Hide/show dock widget pen"), R::Always, nullptr, true },
                     { ActionId::DockBrush, "actionDock1", nullptr, TR("Brush"), QKeySequence(),

@@ -1,11 +1,15 @@
 #include "MainWindow.h"
 
 #include "ActionTable.h"
+#include "DisplaySettings.h"
 #include "QtActionGroup.h"
 #include "QtApplication.h"
 #include "QtBrush.h"
 #include "QtDialogNew.h"
 #include "QtDialogProperties.h"
+#include "QtDockWidgetBrush.h"
+#include "QtDockWidgetFont.h"
+#include "QtDockWidgetPen.h"
 #include "QtFileDialogOpenS.h"
 #include "QtFont.h"
 #include "QtImage.h"
@@ -22,7 +26,6 @@
 #include "RecentFiles.h"
 #include "ToolTable.h"
 #include "TransformTable.h"
-#include "TransparencyGrid.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -45,17 +48,13 @@ static void initResources() { Q_INIT_RESOURCE(quillmark); }
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags())
+    , m_docks(this)
 {
     initResources();
     setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/quillmark.png")));
     m_mdiArea = new QtMdiArea(this);
     setCentralWidget(m_mdiArea);
-
-    // The attribute models are shared by every document for the whole run.
-    m_pen = new QtPen(this);
-    m_brush = new QtBrush(this);
-    m_font = new QtFont(this);
 
     m_statusBar = new QtStatusBar(this);
     setStatusBar(m_statusBar);
@@ -169,11 +168,13 @@ QtMdiWindow *MainWindow::activeWindow() const { return m_activeWindow; }
 
 QtWidgetImage *MainWindow::activeCanvas() const { return m_activeCanvas; }
 
-QtPen *MainWindow::qtPen() const { return m_pen; }
+QtPen *MainWindow::qtPen() const { return m_docks.pen()->qtPen(); }
 
-QtBrush *MainWindow::qtBrush() const { return m_brush; }
+QtBrush *MainWindow::qtBrush() const { return m_docks.brush()->qtBrush(); }
 
-QtFont *MainWindow::qtFont() const { return m_font; }
+QtFont *MainWindow::qtFont() const { return m_docks.font()->qtFont(); }
+
+const AttributeDocks &MainWindow::docks() const { return m_docks; }
 
 QMenu *MainWindow::recentMenu() const { return m_recentMenu; }
 
@@ -236,6 +237,7 @@ void MainWindow::updateActions()
         tool->setChecked(tool->data().toInt() == toolId);
 
     m_activeCanvas->setUndoRedoActions(action(ActionId::Undo), action(ActionId::Redo));
+    m_docks.setOpacityEnabled(alpha);
 
     m_statusBar->setFileSize(m_activeCanvas->fileName());
     if (image)
@@ -428,7 +430,7 @@ void MainWindow::triggerTool(QAction *action, bool checked)
     QtToolMediator *mediator = m_activeCanvas->toolMediator();
     const int id = action->data().toInt();
     if (checked && id != QtToolMediator::NoTool) {
-        mediator->setTool(id, m_pen, m_brush, m_font);
+        mediator->setTool(id, qtPen(), qtBrush(), qtFont());
         if (QtTool *tool = mediator->tool())
             tool->setAction(action);
         m_activeCanvas->update();
@@ -575,14 +577,8 @@ void MainWindow::readSettings()
     QSettings settings(fileName, QSettings::IniFormat);
     m_geometryRestored = restoreGeometry(settings.value(QStringLiteral("WindowGeometry")).toByteArray());
     restoreState(settings.value(QStringLiteral("WindowState")).toByteArray(), 0);
-    if (QtApplication *app = QtApplication::instance()) {
-        app->selectColor1 = settings.value(QStringLiteral("SelectColor1")).value<QColor>();
-        app->selectColor2 = settings.value(QStringLiteral("SelectColor2")).value<QColor>();
-        app->transparentColor1 = settings.value(QStringLiteral("TransparentColor1")).value<QColor>();
-        app->transparentColor2 = settings.value(QStringLiteral("TransparentColor2")).value<QColor>();
-        app->transparentDimension
-            = TransparencyGrid::clampedDimension(settings.value(QStringLiteral("TransparentDimension")).toInt());
-    }
+    m_docks.readGeometry(settings);
+    DisplaySettings::instance()->set(DisplaySettings::Values::read(settings));
     m_recentFiles->read(settings);
 }
 
@@ -593,13 +589,8 @@ void MainWindow::writeSettings()
     QSettings settings(QtApplication::settingsWriteFileName(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("WindowGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("WindowState"), saveState(0));
-    if (const QtApplication *app = QtApplication::instance()) {
-        settings.setValue(QStringLiteral("SelectColor1"), app->selectColor1);
-        settings.setValue(QStringLiteral("SelectColor2"), app->selectColor2);
-        settings.setValue(QStringLiteral("TransparentColor1"), app->transparentColor1);
-        settings.setValue(QStringLiteral("TransparentColor2"), app->transparentColor2);
-        settings.setValue(QStringLiteral("TransparentDimension"), app->transparentDimension);
-    }
+    m_docks.writeGeometry(settings);
+    DisplaySettings::instance()->values().write(settings);
     m_recentFiles->write(settings);
     settings.sync();
 }
@@ -612,6 +603,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_menusBuilt)
         return;
     buildMenus();
+    m_docks.connectToggles(action(ActionId::DockPen), action(ActionId::DockBrush), action(ActionId::DockFont));
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateActions);
     readSettings();
     // Without a saved geometry the bare size hints make a cramped first window; open at a usable size instead.

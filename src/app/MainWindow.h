@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionTable.h"
+#include "AttributeDocks.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,7 +22,7 @@ class QtToolBar;
 class QtWidgetImage;
 class RecentFiles;
 
-/// The main window: document area, menus and tool bars, status bar and the drawing attribute models.
+/// The main window: document area, menus and tool bars, status bar and the docks of the drawing attributes.
 /// Everything in it follows the active document window (updateActions).
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -72,9 +73,11 @@ public:
     QtStatusBar *statusBarWidget() const;
     QtMdiWindow *activeWindow() const;
     QtWidgetImage *activeCanvas() const;
+    /// The docks' models, which every tool draws with.
     QtPen *qtPen() const;
     QtBrush *qtBrush() const;
     QtFont *qtFont() const;
+    const AttributeDocks &docks() const;
     QMenu *recentMenu() const;
     QToolButton *recentButton() const;
 
@@ -113,9 +116,7 @@ private:
     QPointer<QtWidgetImage> m_activeCanvas;
     QVector<QtToolBar *> m_toolBars;
     QtStatusBar *m_statusBar;
-    QtPen *m_pen;
-    QtBrush *m_brush;
-    QtFont *m_font;
+    AttributeDocks m_docks;
 
     std::map<ActionId, QAction *> m_actions;
     std::map<SubMenuId, QMenu *> m_subMenus;

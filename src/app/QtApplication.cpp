@@ -32,4 +32,6 @@ QString QtApplication::settingsWriteFileName()
     return fileName;
 }
 
+DisplaySettings *QtApplication::displaySettings() { return DisplaySettings::instance(); }
+
 QtApplication *QtApplication::instance() { return qobject_cast<QtApplication *>(QCoreApplication::instance()); }

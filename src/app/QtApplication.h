@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DisplaySettings.h"
+
 #include <QApplication>
 #include <QColor>
 
@@ -18,9 +20,13 @@ public:
 
     static QtApplication *instance();
 
-    QColor selectColor1 = Qt::black;
-    QColor selectColor2 = Qt::blue;
-    QColor transparentColor1 = Qt::gray;
-    QColor transparentColor2 = Qt::darkGray;
-    int transparentDimension = 2;
+    /// The shared display values; set() on it announces a change so that every canvas repaints at once.
+    static DisplaySettings *displaySettings();
+
+    // The five display values by name, read and written in place in the shared set.
+    QColor &selectColor1 = DisplaySettings::instance()->stored().selectColor1;
+    QColor &selectColor2 = DisplaySettings::instance()->stored().selectColor2;
+    QColor &transparentColor1 = DisplaySettings::instance()->stored().transparentColor1;
+    QColor &transparentColor2 = DisplaySettings::instance()->stored().transparentColor2;
+    int &transparentDimension = DisplaySettings::instance()->stored().transparentDimension;
 };

@@ -1,7 +1,7 @@
 #include "QtDialogSettings.h"
 
 #include "DialogFrame.h"
-#include "QtApplication.h"
+#include "DisplaySettings.h"
 #include "QtPushButtonColor.h"
 
 #include <QSpinBox>
@@ -10,8 +10,7 @@ QtDialogSettings::QtDialogSettings(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("QtDialogSettings"));
-    // Without the application object (tests of other parts) the toolkit's defaults of the widgets stay.
-    const QtApplication *app = QtApplication::instance();
+    const DisplaySettings::Values &current = DisplaySettings::instance()->values();
     QGridLayout *grid = DialogFrame::begin(this);
     QWidget *box = grid->parentWidget();
 
@@ -19,12 +18,11 @@ QtDialogSettings::QtDialogSettings(QWidget *parent)
     m_dimension->setAlignment(Qt::AlignRight);
     m_dimension->setRange(1, 100);
     m_dimension->setSuffix(tr(" [mm]"));
-    if (app)
-        m_dimension->setValue(app->transparentDimension);
-    m_transparentColor1 = new QtPushButtonColor(app ? app->transparentColor1 : QColor(), box);
-    m_transparentColor2 = new QtPushButtonColor(app ? app->transparentColor2 : QColor(), box);
-    m_selectColor1 = new QtPushButtonColor(app ? app->selectColor1 : QColor(), box);
-    m_selectColor2 = new QtPushButtonColor(app ? app->selectColor2 : QColor(), box);
+    m_dimension->setValue(current.transparentDimension);
+    m_transparentColor1 = new QtPushButtonColor(current.transparentColor1, box);
+    m_transparentColor2 = new QtPushButtonColor(current.transparentColor2, box);
+    m_selectColor1 = new QtPushButtonColor(current.selectColor1, box);
+    m_selectColor2 = new QtPushButtonColor(current.selectColor2, box);
 
     DialogFrame::addRow(
         grid, 0, tr("Transparent grid dimension:"), m_dimension, tr("Dimension for the transparent background grid"));
@@ -48,3 +46,14 @@ QColor QtDialogSettings::transparentColor1() const { return m_transparentColor1-
 QColor QtDialogSettings::transparentColor2() const { return m_transparentColor2->color(); }
 
 int QtDialogSettings::transparentDimension() const { return m_dimension->value(); }
+
+DisplaySettings::Values QtDialogSettings::values() const
+{
+    DisplaySettings::Values values;
+    values.selectColor1 = selectColor1();
+    values.selectColor2 = selectColor2();
+    values.transparentColor1 = transparentColor1();
+    values.transparentColor2 = transparentColor2();
+    values.transparentDimension = transparentDimension();
+    return values;
+}

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "DisplaySettings.h"
+
 #include <QColor>
 #include <QDialog>
 
 class QSpinBox;
 class QtPushButtonColor;
 
-/// Edits the five display settings of the application object: the transparency grid's cell size and two
-/// colours, and the two selection colours. It starts from the application's values and writes nothing itself;
-/// the caller copies the getters back when the dialog is accepted.
+/// Edits the five shared display settings: the transparency grid's cell size and two colours, and the two
+/// selection colours. It starts from the current values and writes nothing itself; the caller hands values()
+/// to DisplaySettings::set() when the dialog is accepted.
 class QtDialogSettings : public QDialog {
     Q_OBJECT
 
@@ -21,6 +23,8 @@ public:
     QColor transparentColor2() const;
     /// Side of a grid cell in millimetres, 1 to 100.
     int transparentDimension() const;
+    /// The five edited values as one.
+    DisplaySettings::Values values() const;
 
 private:
     QSpinBox *m_dimension;

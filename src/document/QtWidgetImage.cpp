@@ -1,7 +1,7 @@
 #include "QtWidgetImage.h"
 
+#include "DisplaySettings.h"
 #include "ImageFile.h"
-#include "QtApplication.h"
 #include "QtImageList.h"
 #include "QtMdiWindow.h"
 #include "QtScrollArea.h"
@@ -40,6 +40,11 @@ QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindo
     setFocusPolicy(Qt::StrongFocus);
     setObjectName(QStringLiteral("QtWidgetImage"));
     setMouseTracking(true);
+    // New grid colours or cell size show at once, not only at the next repaint for other reasons.
+    connect(DisplaySettings::instance(), &DisplaySettings::changed, this, [this] {
+        clearBackground();
+        update();
+    });
 }
 
 QtWidgetImage::~QtWidgetImage()
@@ -366,17 +371,18 @@ void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRe
 
 void QtWidgetImage::ensureBackground(QImage::Format format)
 {
-    const QtApplication *app = QtApplication::instance();
-    const QColor color1 = app ? app->transparentColor1 : QColor(Qt::gray);
-    const QColor color2 = app ? app->transparentColor2 : QColor(Qt::darkGray);
-    const int dimension = app ? app->transparentDimension : 2;
-    m_cell = QSize(
-        TransparencyGrid::cellSize(dimension, logicalDpiX()), TransparencyGrid::cellSize(dimension, logicalDpiY()));
+    const DisplaySettings::Values &values = DisplaySettings::instance()->values();
+    m_cell = QSize(TransparencyGrid::cellSize(values.transparentDimension, logicalDpiX()),
+        TransparencyGrid::cellSize(values.transparentDimension, logicalDpiY()));
     // The grid needs no more than its two pixel values: every widget pixel takes one of them by its cell.
-    if (m_background && m_backgroundFormat == format)
+    if (m_background && m_backgroundFormat == format && m_backgroundColor1 == values.transparentColor1
+        && m_backgroundColor2 == values.transparentColor2)
         return;
-    m_background = std::make_unique<QtImage>(TransparencyGrid::colours(format, color1, color2));
+    m_background = std::make_unique<QtImage>(
+        TransparencyGrid::colours(format, values.transparentColor1, values.transparentColor2));
     m_backgroundFormat = format;
+    m_backgroundColor1 = values.transparentColor1;
+    m_backgroundColor2 = values.transparentColor2;
 }
 
 void QtWidgetImage::paintImage(QPainter *painter, const QImage &image, const QRect &exposed, const QPoint &imageOrigin)

@@ -137,6 +137,8 @@ private:
     /// The grid's two pixel values in the format it is drawn in, for the current image's format.
     std::unique_ptr<QtImage> m_background;
     QImage::Format m_backgroundFormat = QImage::Format_Invalid;
+    QColor m_backgroundColor1;
+    QColor m_backgroundColor2;
     QSize m_cell;
     // Reused from paint to paint: fresh memory for every repaint would cost more than the sampling.
     QImage m_sampleBuffer;

@@ -249,7 +249,9 @@ namespace {
     // takes whole runs), so a pending run whose first pixel still has the seed's colour has all of it. A stretch
     // of the fill colour that an earlier run has searched along is not searched again: such stretches are marked
     // at their ends where a pixel of the seed's colour lies beyond.
-    template <typename Pixels> QRect spanFill(Pixels &pixels, int width, int height, const QPoint &seed, bool spread)
+    template <typename Pixels>
+    QRect spanFill(
+        Pixels &pixels, int width, int height, const QPoint &seed, bool spread, const BeforeWrite &beforeWrite)
     {
         std::vector<Pending> pending { { seed.x(), seed.x(), seed.y(), INT_MIN, 1, 0 } };
         SearchedEnds searched(width, height);
@@ -279,6 +281,8 @@ namespace {
                 --runLeft;
             while (runRight + 1 < width && pixels.isOld(runRight + 1, y))
                 ++runRight;
+            if (beforeWrite)
+                beforeWrite(y, runLeft, runRight);
             pixels.fill(y, runLeft, runRight);
             left = qMin(left, runLeft);
             right = qMax(right, runRight);
@@ -317,20 +321,20 @@ namespace {
 
     template <int Bytes>
     QRect scanFill(QImage &image, const QPoint &seed, const ScanLayout &layout, const QColor &oldColor,
-        const QColor &newColor, const uchar *newBytes, bool spread)
+        const QColor &newColor, const uchar *newBytes, bool spread, const BeforeWrite &beforeWrite)
     {
         const quint64 oldBits = load<Bytes>(image.constScanLine(seed.y()) + qsizetype(seed.x()) * Bytes);
         if constexpr (Bytes == 8) {
             if (layout.premultiplied64) {
                 // Only regular bits tell colours apart one to one.
                 if (irregular64(oldBits) || irregular64(load<8>(newBytes)))
-                    return fillPerPixel(image, seed, newColor);
+                    return fillPerPixel(image, seed, newColor, beforeWrite);
                 ScanPixels<8, true> pixels(image, layout.mask, oldBits, newBytes, oldColor, newColor);
-                return spanFill(pixels, image.width(), image.height(), seed, spread);
+                return spanFill(pixels, image.width(), image.height(), seed, spread, beforeWrite);
             }
         }
         ScanPixels<Bytes, false> pixels(image, layout.mask, oldBits, newBytes, oldColor, newColor);
-        return spanFill(pixels, image.width(), image.height(), seed, spread);
+        return spanFill(pixels, image.width(), image.height(), seed, spread, beforeWrite);
     }
 
     // The checks before any pixel is written, so that an image with nothing to fill is not detached.
@@ -344,11 +348,11 @@ namespace {
 
 }
 
-QRect fill(QImage &image, const QPoint &seed, const QColor &color)
+QRect fill(QImage &image, const QPoint &seed, const QColor &color, const BeforeWrite &beforeWrite)
 {
     ScanLayout layout;
     if (!scanLayout(image.format(), &layout))
-        return fillPerPixel(image, seed, color);
+        return fillPerPixel(image, seed, color, beforeWrite);
     QColor oldColor;
     if (!fillable(image, seed, color, &oldColor))
         return QRect();
@@ -359,19 +363,19 @@ QRect fill(QImage &image, const QPoint &seed, const QColor &color)
     const uchar *newBytes = probe.constBits();
     switch (layout.bytes) {
     case 1:
-        return scanFill<1>(image, seed, layout, oldColor, color, newBytes, spread);
+        return scanFill<1>(image, seed, layout, oldColor, color, newBytes, spread, beforeWrite);
     case 2:
-        return scanFill<2>(image, seed, layout, oldColor, color, newBytes, spread);
+        return scanFill<2>(image, seed, layout, oldColor, color, newBytes, spread, beforeWrite);
     case 3:
-        return scanFill<3>(image, seed, layout, oldColor, color, newBytes, spread);
+        return scanFill<3>(image, seed, layout, oldColor, color, newBytes, spread, beforeWrite);
     case 4:
-        return scanFill<4>(image, seed, layout, oldColor, color, newBytes, spread);
+        return scanFill<4>(image, seed, layout, oldColor, color, newBytes, spread, beforeWrite);
     default:
-        return scanFill<8>(image, seed, layout, oldColor, color, newBytes, spread);
+        return scanFill<8>(image, seed, layout, oldColor, color, newBytes, spread, beforeWrite);
     }
 }
 
-QRect fillPerPixel(QImage &image, const QPoint &seed, const QColor &color)
+QRect fillPerPixel(QImage &image, const QPoint &seed, const QColor &color, const BeforeWrite &beforeWrite)
 {
     QColor oldColor;
     if (!fillable(image, seed, color, &oldColor))
@@ -380,7 +384,7 @@ QRect fillPerPixel(QImage &image, const QPoint &seed, const QColor &color)
     probe.setPixelColor(0, 0, color);
     const bool spread = probe.pixelColor(0, 0) == color;
     ColourPixels pixels(image, oldColor, color);
-    return spanFill(pixels, image.width(), image.height(), seed, spread);
+    return spanFill(pixels, image.width(), image.height(), seed, spread, beforeWrite);
 }
 
 bool readsScanLines(QImage::Format format)

@@ -3,7 +3,10 @@
 #include "ComposeLayer.h"
 #include "FloodFill.h"
 #include "QtBrush.h"
+#include "QtImageList.h"
 #include "QtWidgetImage.h"
+
+#include <vector>
 
 QtToolFlood::QtToolFlood(QtWidgetImage *canvas, QtBrush *brush)
     : QtTool(canvas)
@@ -19,13 +22,63 @@ void QtToolFlood::mousePressEvent(QMouseEvent *event)
         return;
     const QPointF position = imagePosition(event);
     const QPoint seed(int(position.x()), int(position.y()));
-    // Mono and indexed pixels cannot take a colour: the fill works on the colour copy the other tools paint on.
-    QtImage filled(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
-    // The brush colour as this format stores it, so that a format that cannot hold it exactly (16-bit colour, or a
+    const QImage::Format format = ComposeLayer::paintableFormat(*current);
+    // The brush colour as the format stores it, so that a format that cannot hold it exactly (16-bit colour, or a
     // translucent brush without alpha channel) still gets its whole area filled with the nearest colour it holds.
-    FloodFill::fill(filled, seed, FloodFill::storedColor(filled.format(), m_brush->color()));
-    // Recorded as it is: laying it over the current image would blend translucent pixels over themselves.
-    canvas()->pushImage(filled);
+    const QColor color = FloodFill::storedColor(format, m_brush->color());
+    if (format != current->format()) {
+        // Mono and indexed pixels cannot take a colour: the fill works on the colour copy the other tools paint on.
+        QtImage filled(current->convertToFormat(format));
+        FloodFill::fill(filled, seed, color);
+        canvas()->pushImage(filled);
+        return;
+    }
+    QtImage *target = recordInPlace();
+    if (!target)
+        return;
+    // Filled in the recorded state itself: the history keeps its own copy of each tile just before the first run
+    // there is written, so a small area costs a few tiles, not a second image. Nothing is laid over anything, so
+    // translucent pixels outside the area keep their bits.
+    const int side = QtImageList::tileSide;
+    const int columns = (target->width() + side - 1) / side;
+    std::vector<bool> kept(size_t(columns) * size_t((target->height() + side - 1) / side), false);
+    QtWidgetImage *widget = canvas();
+    FloodFill::fill(*target, seed, color, [&](int y, int left, int right) {
+        const int row = y / side;
+        int first = -1;
+        for (int column = left / side; column <= right / side + 1; ++column) {
+            const bool wanted = column <= right / side && !kept[size_t(row) * size_t(columns) + size_t(column)];
+            if (wanted && first < 0)
+                first = column;
+            if (!wanted && first >= 0) {
+                for (int c = first; c < column; ++c)
+                    kept[size_t(row) * size_t(columns) + size_t(c)] = true;
+                widget->editImageInPlace(QRect(first * side, row * side, (column - first) * side, side));
+                first = -1;
+            }
+        }
+    });
+    widget->update();
+}
+
+QtImage *QtToolFlood::recordInPlace()
+{
+    const QtImage *current = canvas()->currentImage();
+    // Pixels someone else still holds (a copy for the clipboard, say) are copied by the first write, which may fail
+    // for want of memory. Asking for that memory untouched costs nothing, and failing here records nothing.
+    if (QImage(current->size(), current->format()).isNull()) {
+        canvas()->reportMessage(tr("Not enough memory: the change was not recorded."));
+        return nullptr;
+    }
+    QtImage *target = canvas()->pushImageInPlace();
+    if (target && !target->bits()) {
+        QtImageList *list = canvas()->imageList();
+        list->truncate(list->count() - 1);
+        canvas()->updateUndoRedo();
+        canvas()->reportMessage(tr("Not enough memory: the change was not recorded."));
+        return nullptr;
+    }
+    return target;
 }
 
 void QtToolFlood::draw(QPainter *) { }

@@ -11,11 +11,15 @@ class QtToolFlood : public QtTool {
 public:
     QtToolFlood(QtWidgetImage *canvas, QtBrush *brush);
 
-    /// Fills at the pixel under the cursor and records the filled image, also when nothing was filled.
+    /// Fills at the pixel under the cursor as one new state, recorded also when nothing was filled.
     void mousePressEvent(QMouseEvent *event) override;
     /// No shape and no preview.
     void draw(QPainter *painter) override;
 
 private:
+    /// A new state equal to the current one, to be filled in place; null (and the user told) when there is no
+    /// memory for it.
+    QtImage *recordInPlace();
+
     QtBrush *m_brush;
 };

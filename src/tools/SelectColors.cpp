@@ -1,9 +1,7 @@
 #include "SelectColors.h"
 
-SelectColors::Source SelectColors::s_source = nullptr;
+#include "DisplaySettings.h"
 
-QColor SelectColors::first() { return s_source ? s_source(1) : QColor(Qt::black); }
+QColor SelectColors::first() { return DisplaySettings::instance()->values().selectColor1; }
 
-QColor SelectColors::second() { return s_source ? s_source(2) : QColor(Qt::blue); }
-
-void SelectColors::setSource(Source source) { s_source = source; }
+QColor SelectColors::second() { return DisplaySettings::instance()->values().selectColor2; }

@@ -42,8 +42,10 @@ void TestSettingsFile::settingsRoundTrip()
         QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
         QStringList keys = settings.childKeys();
         keys.sort();
-        const QStringList expectedKeys { QStringLiteral("RecentList"), QStringLiteral("SelectColor1"),
-            QStringLiteral("SelectColor2"), QStringLiteral("TransparentColor1"), QStringLiteral("TransparentColor2"),
+        const QStringList expectedKeys { QStringLiteral("DockWidgetBrushGeometry"),
+            QStringLiteral("DockWidgetFontGeometry"), QStringLiteral("DockWidgetPenGeometry"),
+            QStringLiteral("RecentList"), QStringLiteral("SelectColor1"), QStringLiteral("SelectColor2"),
+            QStringLiteral("TransparentColor1"), QStringLiteral("TransparentColor2"),
             QStringLiteral("TransparentDimension"), QStringLiteral("WindowGeometry"), QStringLiteral("WindowState") };
         QCOMPARE(keys, expectedKeys);
         QCOMPARE(settings.childGroups(), QStringList());

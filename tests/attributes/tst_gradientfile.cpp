@@ -246,8 +246,8 @@ void TestGradientFile::refusedFiles_data()
     QTest::newRow("count cut short") << QByteArray("\x01\x00\x00", 3) << "too short";
     QTest::newRow("negative count") << FileBuilder().count(-1).rgb(0.5, 0, 0, 0).bytes() << "negative";
     QTest::newRow("most negative count") << FileBuilder().count(INT_MIN).bytes() << "negative";
-    QTest::newRow("count beyond data") << FileBuilder().count(2).rgb(0.5, 0, 0, 0).bytes() << "1 whole pairs of the";
-    QTest::newRow("huge count") << FileBuilder().count(INT_MAX).rgb(0.5, 0, 0, 0).bytes() << "1 whole pairs of the";
+    QTest::newRow("count beyond data") << FileBuilder().count(2).rgb(0.5, 0, 0, 0).bytes() << "1 of the";
+    QTest::newRow("huge count") << FileBuilder().count(INT_MAX).rgb(0.5, 0, 0, 0).bytes() << "1 of the";
     QTest::newRow("truncated record") << FileBuilder(one).chop(1).bytes() << "cut short";
     QTest::newRow("record without colour") << FileBuilder(one).chop(16).bytes() << "cut short";
     QTest::newRow("data after last pair") << FileBuilder(one).raw(QByteArray(1, '\0')).bytes() << "after its last pair";

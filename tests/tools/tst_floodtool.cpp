@@ -66,6 +66,8 @@ private slots:
     void formatThatCannotHoldBrushColourFillsWholeArea();
     void monoAndIndexedImagesAreFilledInColour_data();
     void monoAndIndexedImagesAreFilledInColour();
+    void fillsInPlace_data();
+    void fillsInPlace();
 };
 
 // Closed outlines hold the fill, a one-pixel gap lets it out, pixels that touch only at corners hold it, and
@@ -254,6 +256,55 @@ void TestFloodTool::monoAndIndexedImagesAreFilledInColour()
     const QImage colour = original.convertToFormat(QImage::Format(recordedFormat));
     QCOMPARE(canvas.image().format(), QImage::Format(recordedFormat));
     QCOMPARE_IMAGES(canvas.image(), expectedFill(colour, QColor(200, 30, 40), insideSquare));
+}
+
+void TestFloodTool::fillsInPlace_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("RGB32") << int(QImage::Format_RGB32);
+    QTest::newRow("RGB888") << int(QImage::Format_RGB888);
+    // Read and written pixel by pixel.
+    QTest::newRow("ARGB4444 premultiplied") << int(QImage::Format_ARGB4444_Premultiplied);
+}
+
+// A fill is made in the recorded state itself, the pixels the document already holds, not in a second whole image;
+// undo and redo still give the image before and after, also after a second fill that covers nearly everything.
+void TestFloodTool::fillsInPlace()
+{
+    QFETCH(int, format);
+    QImage original(1000, 700, QImage::Format_ARGB32);
+    original.fill(white);
+    {
+        QPainter painter(&original);
+        painter.setPen(black);
+        painter.drawRect(300, 200, 90, 70);
+    }
+    original = original.convertToFormat(QImage::Format(format));
+    // The document alone holds its pixels, as it does after opening a file.
+    ToolCanvas canvas(original.copy());
+    canvas.brush.setColor(QColor(200, 30, 40));
+    const QColor stored = FloodFill::storedColor(original.format(), QColor(200, 30, 40));
+    useFlood(canvas);
+    const uchar *pixels = canvas.widget.currentImage()->constBits();
+
+    canvas.click({ 350, 230 });
+    const Inside inside = [](int x, int y) { return x > 300 && x < 390 && y > 200 && y < 270; };
+    const QImage first = expectedFill(original, stored, inside);
+    QCOMPARE_IMAGES(canvas.image(), first);
+    QCOMPARE(canvas.widget.currentImage()->constBits(), pixels);
+
+    canvas.click({ 10, 10 });
+    // Every white pixel is outside the outline and connected to (10, 10).
+    const QImage second = expectedFill(first, stored, [](int, int) { return true; });
+    QCOMPARE_IMAGES(canvas.image(), second);
+    QCOMPARE(canvas.states(), 3);
+    canvas.widget.undo();
+    QCOMPARE_IMAGES(canvas.image(), first);
+    canvas.widget.undo();
+    QCOMPARE_IMAGES(canvas.image(), original);
+    canvas.widget.redo();
+    canvas.widget.redo();
+    QCOMPARE_IMAGES(canvas.image(), second);
 }
 
 QTEST_MAIN(TestFloodTool)

@@ -153,12 +153,15 @@ void TestShapeTools::createsToolOfId_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("name");
     QTest::newRow("0") << 0 << "QtToolEllipse";
+    QTest::newRow("1") << 1 << "QtToolFlood";
     QTest::newRow("2") << 2 << "QtToolLine";
     QTest::newRow("3") << 3 << "";
+    QTest::newRow("4") << 4 << "QtToolPicker";
     QTest::newRow("5") << 5 << "QtToolPoint";
     QTest::newRow("6") << 6 << "QtToolPointEraser";
     QTest::newRow("7") << 7 << "QtToolPolygon";
     QTest::newRow("8") << 8 << "QtToolRectangle";
+    QTest::newRow("12") << 12 << "QtToolText";
     QTest::newRow("unknown") << 99 << "";
 }
 

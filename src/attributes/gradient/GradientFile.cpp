@@ -207,8 +207,7 @@ bool GradientFile::read(QIODevice *device, Pairs *pairs, QString *errorString)
     for (qint32 i = 0; i < count; ++i) {
         char record[recordSize];
         if (device->read(record, recordSize) != recordSize) {
-            *errorString
-                = tr("The file is cut short: it holds %1 whole pairs of the %2 it announces.").arg(i).arg(count);
+            *errorString = tr("The file is cut short: %1 of the %2 pairs it announces are whole.").arg(i).arg(count);
             return false;
         }
         quint64 positionBits = qFromLittleEndian<quint64>(record);

@@ -1,0 +1,63 @@
+#include "AttributeDocks.h"
+
+#include "QtDockWidgetBrush.h"
+#include "QtDockWidgetFont.h"
+#include "QtDockWidgetPen.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QSettings>
+
+namespace {
+const QString penGeometryKey = QStringLiteral("DockWidgetPenGeometry");
+const QString brushGeometryKey = QStringLiteral("DockWidgetBrushGeometry");
+const QString fontGeometryKey = QStringLiteral("DockWidgetFontGeometry");
+}
+
+AttributeDocks::AttributeDocks(QMainWindow *window)
+    : m_pen(new QtDockWidgetPen(window))
+    , m_brush(new QtDockWidgetBrush(window))
+    , m_font(new QtDockWidgetFont(window))
+{
+    window->addDockWidget(Qt::LeftDockWidgetArea, m_pen);
+    window->addDockWidget(Qt::LeftDockWidgetArea, m_brush);
+    window->addDockWidget(Qt::RightDockWidgetArea, m_font);
+}
+
+void AttributeDocks::connectToggle(QDockWidget *dock, QAction *action)
+{
+    action->setChecked(!dock->isHidden());
+    // The dock's own view action changes whenever it is shown or hidden, also along with the whole window; the
+    // menu follows only the dock's own state, so hiding or minimising the window leaves the toggle checked.
+    QObject::connect(
+        dock->toggleViewAction(), &QAction::toggled, action, [dock, action] { action->setChecked(!dock->isHidden()); });
+    QObject::connect(action, &QAction::triggered, dock, &QDockWidget::setVisible);
+}
+
+void AttributeDocks::connectToggles(QAction *pen, QAction *brush, QAction *font)
+{
+    connectToggle(m_pen, pen);
+    connectToggle(m_brush, brush);
+    connectToggle(m_font, font);
+}
+
+void AttributeDocks::setOpacityEnabled(bool enabled)
+{
+    m_brush->setOpacityEnabled(enabled);
+    m_font->setOpacityEnabled(enabled);
+    m_pen->setOpacityEnabled(enabled);
+}
+
+void AttributeDocks::readGeometry(const QSettings &settings)
+{
+    m_pen->restoreGeometry(settings.value(penGeometryKey).toByteArray());
+    m_brush->restoreGeometry(settings.value(brushGeometryKey).toByteArray());
+    m_font->restoreGeometry(settings.value(fontGeometryKey).toByteArray());
+}
+
+void AttributeDocks::writeGeometry(QSettings &settings) const
+{
+    settings.setValue(penGeometryKey, m_pen->saveGeometry());
+    settings.setValue(brushGeometryKey, m_brush->saveGeometry());
+    settings.setValue(fontGeometryKey, m_font->saveGeometry());
+}

@@ -7,6 +7,9 @@
 #include "QtToolPointEraser.h"
 #include "QtToolPolygon.h"
 #include "QtToolRectangle.h"
+#include "QtToolSelectEllipse.h"
+#include "QtToolSelectPolygon.h"
+#include "QtToolSelectRectangle.h"
 #include "QtWidgetImage.h"
 
 QtToolMediator::QtToolMediator(QtWidgetImage *canvas)
@@ -36,6 +39,12 @@ QtTool *createTool(int id, QtWidgetImage *canvas, QtPen *pen, QtBrush *brush, Qt
         return pen && brush ? new QtToolPolygon(canvas, brush, pen) : nullptr;
     case QtToolMediator::Rectangle:
         return pen && brush ? new QtToolRectangle(canvas, brush, pen) : nullptr;
+    case QtToolMediator::SelectEllipse:
+        return pen ? new QtToolSelectEllipse(canvas, pen) : nullptr;
+    case QtToolMediator::SelectRectangle:
+        return pen ? new QtToolSelectRectangle(canvas, pen) : nullptr;
+    case QtToolMediator::SelectPolygon:
+        return pen ? new QtToolSelectPolygon(canvas, pen) : nullptr;
     default:
         return nullptr;
     }
@@ -46,6 +55,30 @@ void QtToolMediator::setTool(int id, QtPen *pen, QtBrush *brush, QtFont *font)
 {
     m_toolId = id;
     install(m_canvas->hasImage() ? createTool(id, m_canvas, pen, brush, font) : nullptr);
+}
+
+QtToolSelect *QtToolMediator::pasteTool(int id, QtPen *pen, const QImage &image)
+{
+    m_toolId = id == SelectEllipse || id == SelectRectangle ? id : int(SelectPolygon);
+    QtToolSelect *tool = nullptr;
+    if (m_canvas->hasImage() && pen) {
+        if (m_toolId == SelectEllipse)
+            tool = new QtToolSelectEllipse(m_canvas, pen);
+        else if (m_toolId == SelectRectangle)
+            tool = new QtToolSelectRectangle(m_canvas, pen);
+        else
+            tool = new QtToolSelectPolygon(m_canvas, pen);
+        tool->paste(image);
+    }
+    install(tool);
+    return tool;
+}
+
+QtToolSelect *QtToolMediator::selectTool() const
+{
+    if (m_toolId != SelectEllipse && m_toolId != SelectRectangle && m_toolId != SelectPolygon)
+        return nullptr;
+    return qobject_cast<QtToolSelect *>(m_tool);
 }
 
 void QtToolMediator::install(QtTool *tool)

@@ -46,6 +46,8 @@ bool QtToolSelect::isSelectMode() const { return m_selectMode; }
 
 QtImage *QtToolSelect::floatingImage() const { return m_image.get(); }
 
+QtPen *QtToolSelect::pen() const { return m_pen; }
+
 const std::vector<std::shared_ptr<QvItemMarkSquare>> &QtToolSelect::handles() const { return m_handles; }
 
 QPen QtToolSelect::selectPen() const { return m_selectPen; }

@@ -81,6 +81,8 @@ QSize MainWindow::sizeHint() const { return minimumSizeHint() * 2; }
 QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
 {
     connect(window->canvas(), &QtWidgetImage::zoomChanged, m_statusBar, &QtStatusBar::setZoom);
+    // A selection dropped onto the document is outlined with the shared pen, as the selection tools are.
+    window->canvas()->setPenModel(qtPen());
     m_mdiArea->addSubWindow(window);
     return window;
 }

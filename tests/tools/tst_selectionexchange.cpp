@@ -385,6 +385,9 @@ void TestSelectionExchange::shiftDragCarriesSelectionToAnotherWindow()
     target.widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&source.widget));
     QVERIFY(QTest::qWaitForWindowExposed(&target.widget));
+    // The user presses in the window in front; the pointer then belongs to the drag until the release.
+    source.widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&source.widget));
     source.select(QtToolMediator::SelectRectangle, true);
     QtToolSelect *sourceTool = source.tool();
 

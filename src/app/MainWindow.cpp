@@ -234,8 +234,14 @@ void MainWindow::updateActions()
     }
 
     const int toolId = m_activeCanvas->toolMediator()->toolId();
-    for (QAction *tool : qAsConst(m_toolActions))
-        tool->setChecked(tool->data().toInt() == toolId);
+    QtTool *activeTool = m_activeCanvas->toolMediator()->tool();
+    for (QAction *tool : qAsConst(m_toolActions)) {
+        const bool active = tool->data().toInt() == toolId;
+        tool->setChecked(active);
+        // A selection dropped onto the document came without its action: a right click must uncheck this one.
+        if (active && activeTool && !activeTool->action())
+            activeTool->setAction(tool);
+    }
 
     m_activeCanvas->setUndoRedoActions(action(ActionId::Undo), action(ActionId::Redo));
 

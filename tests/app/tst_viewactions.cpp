@@ -8,6 +8,8 @@
 #include "QtDialogHistogram.h"
 #include "QtHistogram.h"
 #include "QtImageList.h"
+#include "QtMdiArea.h"
+#include "QtMdiWindow.h"
 #include "QtPen.h"
 #include "QtToolMediator.h"
 #include "QtToolSelect.h"
@@ -271,6 +273,15 @@ void TestViewActions::droppedSelectionOutlinesWithTheSharedPen()
     QCOMPARE(QImage(*dropped->floatingImage()).size(), QSize(10, 8));
     QVERIFY(rectangle->isChecked());
     QCOMPARE(w.window.activeCanvas(), source);
+
+    // Made active, the target's dropped tool answers to the checked action: a right click unchecks it.
+    w.window.mdiArea()->setActiveSubWindow(target->mdiWindow());
+    QCOMPARE(w.window.activeCanvas(), target);
+    QCOMPARE(dropped->action(), rectangle);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(3, 3), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &right);
+    QVERIFY(!target->toolMediator()->tool());
+    QVERIFY(!rectangle->isChecked());
 }
 
 int main(int argc, char **argv)

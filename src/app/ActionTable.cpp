@@ -6,6 +6,7 @@
 #include "QtDialogSettings.h"
 #include "QtMdiArea.h"
 #include "QtWidgetImage.h"
+#include "ViewActions.h"
 
 #include <QAction>
 #include <QWhatsThis>
@@ -99,9 +100,9 @@ QVector<MenuTable> buildMenus()
                 true }),
             separator(),
             action({ ActionId::Histogram, "actionHistogram", "histogram.png", TR("Histogram..."), QKeySequence(),
-                TR("Opens histogram view"), R::WithDocument, nullptr }),
+                TR("Opens histogram view"), R::WithDocument, &ViewActions::openHistogram }),
             action({ ActionId::View3D, "action3DView", "3dview.png", TR("3D view..."), QKeySequence(),
-                TR("Opens 3D image view"), R::WithDocument, nullptr }),
+                TR("Opens 3D image view"), R::WithDocument, &ViewActions::open3DView }),
             separator(),
             subMenu(SubMenuId::Dock, "dock.png", TR("Dock"), "menuDock", R::Always, true,
                 {

@@ -84,6 +84,8 @@ QSize MainWindow::sizeHint() const { return minimumSizeHint() * 2; }
 QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
 {
     connect(window->canvas(), &QtWidgetImage::zoomChanged, m_statusBar, &QtStatusBar::setZoom);
+    // A selection dropped onto the document is outlined with the shared pen, as the selection tools are.
+    window->canvas()->setPenModel(qtPen());
     m_mdiArea->addSubWindow(window);
     return window;
 }
@@ -233,8 +235,14 @@ void MainWindow::updateActions()
     }
 
     const int toolId = m_activeCanvas->toolMediator()->toolId();
-    for (QAction *tool : qAsConst(m_toolActions))
-        tool->setChecked(tool->data().toInt() == toolId);
+    QtTool *activeTool = m_activeCanvas->toolMediator()->tool();
+    for (QAction *tool : qAsConst(m_toolActions)) {
+        const bool active = tool->data().toInt() == toolId;
+        tool->setChecked(active);
+        // A selection dropped onto the document came without its action: a right click must uncheck this one.
+        if (active && activeTool && !activeTool->action())
+            activeTool->setAction(tool);
+    }
 
     m_activeCanvas->setUndoRedoActions(action(ActionId::Undo), action(ActionId::Redo));
     m_docks.setOpacityEnabled(alpha);

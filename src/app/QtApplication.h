@@ -10,6 +10,7 @@ class QtApplication : public QApplication {
     Q_OBJECT
 public:
     QtApplication(int &argc, char **argv);
+    ~QtApplication() override;
 
     /// The INI settings file to read: beside the executable, or in the user's configuration folder when the
     /// executable's folder (or the file there) cannot be written and the user's folder already holds one.

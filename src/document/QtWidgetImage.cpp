@@ -4,9 +4,12 @@
 #include "ImageFile.h"
 #include "QtImageList.h"
 #include "QtMdiWindow.h"
+#include "QtPen.h"
 #include "QtScrollArea.h"
 #include "QtStatusBar.h"
 #include "QtToolMediator.h"
+#include "QtToolSelect.h"
+#include "QtToolSelectPolygon.h"
 #include "QtTransformMediator.h"
 #include "ScaledView.h"
 #include "TransparencyGrid.h"
@@ -529,13 +532,41 @@ void QtWidgetImage::dragLeaveEvent(QDragLeaveEvent *event) { event->accept(); }
 void QtWidgetImage::dropEvent(QDropEvent *event)
 {
     setBackgroundRole(QPalette::Dark);
-    if (qobject_cast<QtWidgetImage *>(event->source()) == this)
-        return;
-    if (!isSelectionToolName(event->mimeData()->text()))
-        return;
-    update();
-    event->acceptProposedAction();
+    if (dropSelection(event->mimeData(), qobject_cast<QtWidgetImage *>(event->source()))) {
+        update();
+        event->acceptProposedAction();
+    }
 }
+
+bool QtWidgetImage::dropSelection(const QMimeData *mime, QtWidgetImage *source)
+{
+    if (source == this || !mime || !hasImage())
+        return false;
+    const QString name = mime->text();
+    if (!isSelectionToolName(name))
+        return false;
+    // The tool that started the drag is still alive: the drag runs inside its press.
+    QtToolSelect *sourceTool = source ? source->toolMediator()->selectTool() : nullptr;
+    QtPen *pen = m_penModel ? m_penModel.data() : sourceTool ? sourceTool->pen() : nullptr;
+    auto *sourcePolygon = qobject_cast<QtToolSelectPolygon *>(sourceTool);
+    const bool polygon = name == QLatin1String("QtToolSelectPolygon");
+    // A polygon from elsewhere brings no vertices: there would be nothing to select, so it is not taken.
+    if (!pen || (polygon && !sourcePolygon))
+        return false;
+    const QVariant data = mime->imageData();
+    const QImage image = data.canConvert<QImage>() ? data.value<QImage>() : QImage();
+    if (image.isNull())
+        return false;
+    const int id = polygon                             ? QtToolMediator::SelectPolygon
+        : name == QLatin1String("QtToolSelectEllipse") ? QtToolMediator::SelectEllipse
+                                                       : QtToolMediator::SelectRectangle;
+    QtToolSelect *tool = m_toolMediator->pasteTool(id, pen, image);
+    if (auto *target = qobject_cast<QtToolSelectPolygon *>(tool))
+        target->setPoints(sourcePolygon->points());
+    return tool != nullptr;
+}
+
+void QtWidgetImage::setPenModel(QtPen *pen) { m_penModel = pen; }
 
 // ---------------------------------------------------------------- clipboard and printing
 
@@ -544,7 +575,10 @@ void QtWidgetImage::copy()
     const QtImage *image = currentImage();
     if (!image)
         return;
-    QGuiApplication::clipboard()->setImage(image->copy(), QClipboard::Clipboard);
+    if (const QtToolSelect *tool = m_toolMediator->selectTool())
+        QGuiApplication::clipboard()->setImage(tool->selectedImage(), QClipboard::Clipboard);
+    else
+        QGuiApplication::clipboard()->setImage(image->copy(), QClipboard::Clipboard);
 }
 
 QRect QtWidgetImage::printRect(const QRect &pageRect, const QSize &imageSize)

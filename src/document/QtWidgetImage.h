@@ -7,9 +7,11 @@
 #include <memory>
 
 class QAction;
+class QMimeData;
 class QPrinter;
 class QtImageList;
 class QtMdiWindow;
+class QtPen;
 class QScrollArea;
 class QtStatusBar;
 class QtToolMediator;
@@ -65,7 +67,15 @@ public:
     static double boundedZoom(double zoom, const QSize &imageSize);
     double zoom() const;
     void clearBackground();
+    /// Puts the selection of an active selection tool, or else the whole current image, on the clipboard.
     void copy();
+    /// The pen model a selection dropped onto this canvas outlines with; without one the source tool's pen.
+    void setPenModel(QtPen *pen);
+    /// The drop of a selection dragged from `source` (null when it comes from elsewhere): installs the same
+    /// kind of selection tool with the dragged image placed in move mode; a polygon keeps the source's
+    /// vertices. A drop onto its own canvas, a polygon without a source, or other data changes nothing.
+    /// Returns whether a tool was installed.
+    bool dropSelection(const QMimeData *mime, QtWidgetImage *source);
     void print(QPrinter *printer);
     QtToolMediator *toolMediator() const;
     QtTransformMediator *transformMediator() const;
@@ -144,6 +154,7 @@ private:
     QImage m_sampleBuffer;
     QImage m_gridBuffer;
     QtToolMediator *m_toolMediator;
+    QPointer<QtPen> m_penModel;
     QtTransformMediator *m_transformMediator;
     QString m_saveError;
 

@@ -1,6 +1,9 @@
 #include "QtToolMediator.h"
 
 #include "QtTool.h"
+#include "QtToolSelectEllipse.h"
+#include "QtToolSelectPolygon.h"
+#include "QtToolSelectRectangle.h"
 #include "QtWidgetImage.h"
 #include "ToolTable.h"
 
@@ -18,6 +21,30 @@ void QtToolMediator::setTool(int id, QtPen *pen, QtBrush *brush, QtFont *font)
     m_toolId = id;
     const ToolRow *row = ToolTable::row(id);
     install(row && m_canvas->hasImage() ? row->create(m_canvas, pen, brush, font) : nullptr);
+}
+
+QtToolSelect *QtToolMediator::pasteTool(int id, QtPen *pen, const QImage &image)
+{
+    m_toolId = id == SelectEllipse || id == SelectRectangle ? id : int(SelectPolygon);
+    QtToolSelect *tool = nullptr;
+    if (m_canvas->hasImage() && pen) {
+        if (m_toolId == SelectEllipse)
+            tool = new QtToolSelectEllipse(m_canvas, pen);
+        else if (m_toolId == SelectRectangle)
+            tool = new QtToolSelectRectangle(m_canvas, pen);
+        else
+            tool = new QtToolSelectPolygon(m_canvas, pen);
+        tool->paste(image);
+    }
+    install(tool);
+    return tool;
+}
+
+QtToolSelect *QtToolMediator::selectTool() const
+{
+    if (m_toolId != SelectEllipse && m_toolId != SelectRectangle && m_toolId != SelectPolygon)
+        return nullptr;
+    return qobject_cast<QtToolSelect *>(m_tool);
 }
 
 void QtToolMediator::install(QtTool *tool)

@@ -11,6 +11,7 @@ class QtBrush;
 class QtFont;
 class QtPen;
 class QtTool;
+class QtToolSelect;
 class QtWidgetImage;
 
 /// Per-canvas tool dispatcher: owns the active tool and forwards the canvas's events to it.
@@ -39,6 +40,12 @@ public:
     /// Makes a new tool of `id` active with the shared models; the previous tool is deleted afterwards,
     /// discarding whatever it had not committed. Ids without a tool mean no tool.
     void setTool(int id, QtPen *pen, QtBrush *brush, QtFont *font);
+    /// Makes a new selection tool active (ellipse for 9, rectangle for 10, polygon for any other id) with
+    /// `image` placed in it as the floating image, in move mode at the top-left corner. Returns the tool, or
+    /// null when the canvas holds no image or there is no pen to outline with.
+    QtToolSelect *pasteTool(int id, QtPen *pen, const QImage &image);
+    /// The active tool when it is one of the three selection tools, else null.
+    QtToolSelect *selectTool() const;
     int toolId() const;
     QtTool *tool() const;
 

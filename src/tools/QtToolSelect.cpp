@@ -46,6 +46,8 @@ bool QtToolSelect::isSelectMode() const { return m_selectMode; }
 
 QtImage *QtToolSelect::floatingImage() const { return m_image.get(); }
 
+QtPen *QtToolSelect::pen() const { return m_pen; }
+
 const std::vector<std::shared_ptr<QvItemMarkSquare>> &QtToolSelect::handles() const { return m_handles; }
 
 QPen QtToolSelect::selectPen() const { return m_selectPen; }
@@ -128,8 +130,23 @@ void QtToolSelect::grab()
     const QtImage *current = canvas()->currentImage();
     if (!current)
         return;
-    // Parts of the rectangle outside the image come out transparent (zero).
-    m_image = std::make_unique<QtImage>(current->copy(pixelRect()));
+    const QRect rect = pixelRect();
+    const QRect inside = rect.intersected(current->rect());
+    if (inside == rect || current->hasAlphaChannel()) {
+        // Parts outside the image come out as zero: transparent in a format with alpha.
+        m_image = std::make_unique<QtImage>(current->copy(rect));
+        return;
+    }
+    // The selection reaches past an image without alpha (it shrank under the selection): only the pixels
+    // inside are grabbed, so a stamp leaves the document alone where there were none.
+    auto grabbed = std::make_unique<QtImage>(rect.size(), QImage::Format_ARGB32);
+    grabbed->fill(Qt::transparent);
+    if (!inside.isEmpty()) {
+        QPainter painter(grabbed.get());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(inside.topLeft() - rect.topLeft(), *current, inside);
+    }
+    m_image = std::move(grabbed);
 }
 
 void QtToolSelect::startDrag()

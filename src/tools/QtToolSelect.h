@@ -55,6 +55,8 @@ public:
     bool isPlaced() const;
     bool isSelectMode() const;
     QtImage *floatingImage() const;
+    /// The shared pen model that outlines stamps and cut-outs.
+    QtPen *pen() const;
     const std::vector<std::shared_ptr<QvItemMarkSquare>> &handles() const;
     QPen selectPen() const;
     QBrush selectBrush() const;

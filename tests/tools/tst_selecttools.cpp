@@ -197,6 +197,8 @@ private slots:
     void releaseWithoutPressPlacesNothing();
     void polygonFollowsCursorWhileOutlining();
     void imageSizeChangeUnderSelection();
+    void grabPastTheEdgeIsTransparent_data();
+    void grabPastTheEdgeIsTransparent();
     void previewRepaintsWhereItChanges();
     void previewEqualsOverlayPath_data();
     void previewEqualsOverlayPath();
@@ -709,6 +711,44 @@ void TestSelectTools::imageSizeChangeUnderSelection()
     canvas.key(Qt::Key_Delete);
     QCOMPARE(qAlpha(canvas.image().pixel(30, 28)), 255);
     QCOMPARE(qAlpha(canvas.image().pixel(60, 50)), 0);
+}
+
+void TestSelectTools::grabPastTheEdgeIsTransparent_data()
+{
+    QTest::addColumn<int>("format");
+    for (QImage::Format format : { QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_RGB888 })
+        QTest::addRow("%s", qPrintable(QtImage::formatName(format))) << int(format);
+}
+
+// A selection reaching past the image (the image shrank under it) grabs nothing there, in every format:
+// moved back inside and stamped, that part leaves the document's pixels as they are.
+void TestSelectTools::grabPastTheEdgeIsTransparent()
+{
+    QFETCH(int, format);
+    const QImage smaller = patternImage(QImage::Format(format), QSize(24, 20));
+    Canvas canvas(patternImage(QImage::Format(format)), Rectangle);
+    canvas.select(Rectangle);
+    canvas.widget.pushImage(smaller);
+    canvas.click(QPointF(12, 10), Qt::ControlModifier);
+    const QImage grabbed = *canvas.tool->floatingImage();
+    QCOMPARE(grabbed.size(), QSize(30, 22));
+    QCOMPARE(grabbed.pixel(5, 5), smaller.pixel(15, 13));
+    QCOMPARE(qAlpha(grabbed.pixel(20, 15)), 0);
+
+    canvas.pen.setStyle(Qt::NoPen);
+    for (int i = 0; i < 10; ++i)
+        canvas.key(Qt::Key_Left);
+    for (int i = 0; i < 8; ++i)
+        canvas.key(Qt::Key_Up);
+    canvas.key(Qt::Key_Return);
+    // The grabbed part (14 x 12 pixels from (10, 8)) now lies at the origin; the rest of the image stays.
+    QImage expected = smaller.convertToFormat(canvas.image().format());
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), smaller.convertToFormat(canvas.image().format()), QRect(10, 8, 14, 12));
+    }
+    QCOMPARE_IMAGES(canvas.image(), expected);
 }
 
 // Moving the selection repaints the canvas where the outline was and where it is: every pixel the preview

@@ -346,7 +346,8 @@ private slots:
             if (QProgressDialog *progress = progressWindow()) {
                 progress->cancel();
                 cancelled = true;
-            } else if (cancelled && dialog->isVisible()) {
+            } else if (cancelled && !dialog->refusal().isEmpty()) {
+                // The dialog stays open and says why nothing happened.
                 shownAfterCancel = dialog->refusal();
                 dialog->reject();
                 poll.stop();
@@ -382,10 +383,10 @@ private slots:
         QFETCH(QSize, secondSize);
         QFETCH(bool, readable);
         QFETCH(double, opacity);
-        // White, half of it translucent, under a black second image.
+        // White, its lower half translucent, under a black second image.
         QImage image(20, 12, QImage::Format_ARGB32);
         image.fill(Qt::white);
-        for (int y = 0; y < 6; ++y)
+        for (int y = 6; y < 12; ++y)
             for (int x = 0; x < 20; ++x)
                 image.setPixel(x, y, qRgba(255, 255, 255, 100));
         QImage black(secondSize, QImage::Format_RGB32);
@@ -416,8 +417,8 @@ private slots:
         QCOMPARE_PIXELS(result, ReferenceTransforms::combine(image, readable ? black : QImage(), opacity));
         // Opaque white under black covered at 0.5 is grey of half intensity; beyond the second image and
         // without one the current image stays.
-        const QRgb covered = result.pixel(2, 8);
-        const QRgb outside = result.pixel(19, 11);
+        const QRgb covered = result.pixel(2, 2);
+        const QRgb outside = result.pixel(19, 0);
         if (!readable || opacity == 1.0 || secondSize.width() < 19)
             QCOMPARE(outside, qRgb(255, 255, 255));
         if (readable && opacity == 0.5) {
@@ -556,8 +557,13 @@ private slots:
         // The preview is a viewer full, not the image's size.
         QVERIFY(dialog->imagePreview().width() <= viewerSize.width());
         QVERIFY(dialog->imagePreview().height() <= viewerSize.height());
+        QCOMPARE(dialog->viewer()->image(), &dialog->imagePreview());
+        // What a viewer of that size paints of it (one outside the dialog, whose layout would resize it).
+        QtWidgetImageViewer alone(nullptr);
+        alone.resize(viewerSize);
+        alone.setImage(&dialog->imagePreview());
         const QImage shown = viewerPicture(
-            viewerSize, [dialog](QPainter *painter) { dialog->viewer()->render(painter, QPoint(), QRegion(), {}); });
+            viewerSize, [&alone](QPainter *painter) { alone.render(painter, QPoint(), QRegion(), {}); });
         const QImage expected = viewerPicture(
             viewerSize, [&](QPainter *painter) { PreviewSampling::drawFitted(painter, viewerSize, full); });
         QCOMPARE_IMAGES(shown, expected);

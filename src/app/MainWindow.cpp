@@ -81,6 +81,8 @@ QSize MainWindow::sizeHint() const { return minimumSizeHint() * 2; }
 QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
 {
     connect(window->canvas(), &QtWidgetImage::zoomChanged, m_statusBar, &QtStatusBar::setZoom);
+    connect(
+        window->canvas()->transformMediator(), &QtTransformMediator::transformFailed, this, &MainWindow::showMessage);
     m_mdiArea->addSubWindow(window);
     return window;
 }

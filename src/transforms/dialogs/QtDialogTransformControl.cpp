@@ -14,6 +14,8 @@ QtDialogTransformControl::QtDialogTransformControl(QWidget *parent)
 {
     setObjectName(QStringLiteral("QtDialogTransformControl"));
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    // All four tabs in view: the settings box is as wide as they need.
+    m_tabWidget->setUsesScrollButtons(false);
     struct Row {
         Slider slider;
         const char *name;

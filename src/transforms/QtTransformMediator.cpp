@@ -112,8 +112,18 @@ bool QtTransformMediator::run(TransformId id)
 
 bool QtTransformMediator::changesFormat(TransformId id)
 {
-    // Rotate and the inversions change mono and indexed images to 32 bits.
-    return id == Format || id == AlphaChannel || id == Rotate || id == InvertRGB || id == InvertRGBA;
+    // Rotate, the inversions and the per-pixel transforms change mono and indexed images to 32 bits; combine
+    // always records 32-bit ARGB.
+    switch (id) {
+    case Resize:
+    case Trim:
+    case RGB2BGR:
+    case FlipHorizontal:
+    case FlipVertical:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool QtTransformMediator::resize()

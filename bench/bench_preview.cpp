@@ -1,6 +1,7 @@
 // One preview refresh on a 6000×4000 photo (24 MP) in a 1000×700 viewer: the shown pixels sampled, the
 // transform applied to them and put in the viewer's form, against the full-size recomputation the previews
-// would otherwise do on every slider step (applied to the whole image, then scaled by the viewer).
+// would otherwise do on every slider step (applied to the whole image, then scaled by the viewer). The dialog
+// step is the same through the preview dialogs themselves, from a slider's value to the viewer's image.
 #include "ColorControl.h"
 #include "ColorReduction.h"
 #include "CombineImages.h"

@@ -4,6 +4,7 @@
 #   ./test.sh                    gcc, in build-test/
 #   CXX=clang++ ./test.sh        clang, in build-test-clang/
 #   QUILLMARK_TSAN=1 ./test.sh   ThreadSanitizer instead, in build-tsan/ (give -R to pick the threaded tests)
+#   QUILLMARK_BUILD_ONLY=1       builds (warnings are errors) without running the tests
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 compiler=${CXX:-g++}
@@ -30,6 +31,7 @@ fi
 export CCACHE_BASEDIR="$here"
 CXX="$compiler" cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+[ -z "${QUILLMARK_BUILD_ONLY:-}" ] || exit 0
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"

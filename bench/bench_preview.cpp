@@ -1,15 +1,24 @@
 // One preview refresh on a 6000×4000 photo (24 MP) in a 1000×700 viewer: the shown pixels sampled, the
 // transform applied to them and put in the viewer's form, against the full-size recomputation the previews
-// would otherwise do on every slider step (applied to the whole image, then scaled by the viewer).
+// would otherwise do on every slider step (applied to the whole image, then scaled by the viewer). The dialog
+// step is the same through the preview dialogs themselves, from a slider's value to the viewer's image.
 #include "ColorControl.h"
 #include "ColorReduction.h"
 #include "CombineImages.h"
 #include "PixelRows.h"
 #include "PreviewSampling.h"
+#include "QtDialogTransformColorReduction.h"
+#include "QtDialogTransformCombine.h"
+#include "QtDialogTransformControl.h"
+#include "QtSliderControl.h"
+#include "QtWidgetImageViewer.h"
 #include "TestImages.h"
 
 #include "BenchmarkMain.h"
+#include <QDoubleSpinBox>
 #include <QPainter>
+#include <QSlider>
+#include <QTabWidget>
 
 namespace {
 const QSize viewer(1000, 700);
@@ -102,5 +111,41 @@ static void BM_PreviewFullSize(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PreviewFullSize)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// One slider step in each preview dialog as the user moves it (range(0) as above): the dialog's own refresh,
+// from the slider's value to the image handed to its viewer of 1000×700.
+static void BM_PreviewDialogStep(benchmark::State &state)
+{
+    QtDialogTransformControl control(nullptr);
+    QtDialogTransformColorReduction reduction(nullptr);
+    QtDialogTransformCombine combine(nullptr);
+    control.tabWidget()->setCurrentIndex(ColorControl::Hsv);
+    control.viewer()->resize(viewer);
+    reduction.viewer()->resize(viewer);
+    combine.viewer()->resize(viewer);
+    control.setImage(&photo());
+    reduction.setImage(&photo());
+    combine.setImage(&photo());
+    combine.setSecondImage(&second());
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (state.range(0) == 0)
+            control.slider(QtDialogTransformControl::HsvHue)->setValue(step % 200 - 100);
+        else if (state.range(0) == 1)
+            reduction.factorSlider()->setValue(2 + step % 250);
+        else
+            combine.opacitySpinBox()->setValue((step % 11) * 0.1);
+    }
+    control.setImage(nullptr);
+    reduction.setImage(nullptr);
+    combine.setImage(nullptr);
+    combine.setSecondImage(nullptr);
+}
+BENCHMARK(BM_PreviewDialogStep)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 QUILLMARK_BENCHMARK_MAIN()

@@ -86,6 +86,8 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     connect(window->canvas(), &QtWidgetImage::zoomChanged, m_statusBar, &QtStatusBar::setZoom);
     // A selection dropped onto the document is outlined with the shared pen, as the selection tools are.
     window->canvas()->setPenModel(qtPen());
+    connect(
+        window->canvas()->transformMediator(), &QtTransformMediator::transformFailed, this, &MainWindow::showMessage);
     m_mdiArea->addSubWindow(window);
     return window;
 }
@@ -188,7 +190,9 @@ void MainWindow::updateActions()
 {
     if (!m_filesMenu)
         return;
-    m_activeWindow = qobject_cast<QtMdiWindow *>(m_mdiArea->activeSubWindow());
+    // The current window, not only the active one: right after a modal dialog closes the main window is not
+    // active again yet, and the document's actions must not go grey under the user.
+    m_activeWindow = qobject_cast<QtMdiWindow *>(m_mdiArea->currentSubWindow());
     m_activeCanvas = m_activeWindow ? m_activeWindow->canvas() : nullptr;
     m_filesMenu->clear();
     const bool hasRecent = !m_recentFiles->isEmpty();

@@ -1,6 +1,7 @@
 #include "ColorControl.h"
 
 #include "PixelRows.h"
+#include "RowBandProgress.h"
 
 #include <climits>
 
@@ -279,7 +280,7 @@ QRgba64 ColorControl::color(QRgba64 c) const
     return c;
 }
 
-void ColorControl::process(const QImage &source, QImage *target, const RowBand &band) const
+void ColorControl::process(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress) const
 {
     if (!writes() || band.isEmpty())
         return;
@@ -302,6 +303,8 @@ void ColorControl::process(const QImage &source, QImage *target, const RowBand &
             break;
         }
         PixelRows::writeRgba64(target, y, 0, width, row.data());
+        if (progress && !progress->rowDone())
+            return;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class RowBandProgress;
+
 /// Colour control: each component of one colour model (CMYK, HSL, HSV or RGB) is moved by an offset from -1
 /// to 1 and clamped to 0 to 1, exactly as QColor's floating-point getters and setters compute it, with its
 /// 16-bit storage, a hue of -1 for achromatic colours and CMYK writing every pixel opaque.
@@ -47,7 +49,8 @@ public:
 
     /// Writes rows band.first to band.end - 1 of target from the same rows of source. The target has the
     /// source's size and PixelRows::resultFormat(source) and was prepared with PixelRows::prepareTarget.
-    void process(const QImage &source, QImage *target, const RowBand &band) const;
+    /// Each finished row is reported to `progress`; once it is cancelled the band returns.
+    void process(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress = nullptr) const;
     /// All rows, one band per processor.
     void run(const QImage &source, QImage *target, int bandCount = RowBands::defaultBandCount()) const;
     /// A new image of PixelRows::resultFormat(source) with every pixel controlled.

@@ -1,6 +1,7 @@
 #include "ColorReduction.h"
 
 #include "PixelRows.h"
+#include "RowBandProgress.h"
 
 #include <QColor>
 
@@ -29,7 +30,7 @@ ColorReduction::ColorReduction(int factor)
         m_levels[v] = uchar(reduce(v, m_factor));
 }
 
-void ColorReduction::process(const QImage &source, QImage *target, const RowBand &band) const
+void ColorReduction::process(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress) const
 {
     const int width = source.width();
     std::vector<QRgb> row(size_t(qMax(0, width)));
@@ -49,15 +50,22 @@ void ColorReduction::process(const QImage &source, QImage *target, const RowBand
             }
         }
         PixelRows::writeArgb32(target, y, 0, width, row.data());
+        if (progress && !progress->rowDone())
+            return;
     }
+}
+
+void ColorReduction::prepare(QImage::Format sourceFormat)
+{
+    // The 16-bit table is built here, before the bands start, not by each of them.
+    if (!PixelRows::readsEightBit(sourceFormat))
+        eightBitOf16();
 }
 
 void ColorReduction::run(const QImage &source, QImage *target, int bandCount) const
 {
     Q_ASSERT(target->size() == source.size());
-    // The 16-bit table is built here, before the bands start, not by each of them.
-    if (!PixelRows::readsEightBit(source.format()))
-        eightBitOf16();
+    prepare(source.format());
     PixelRows::prepareTarget(target);
     RowBands::run(
         source.height(), [&](const RowBand &band) { process(source, target, band); }, bandCount);

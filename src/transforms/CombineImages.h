@@ -5,6 +5,7 @@
 #include <QImage>
 
 class PreviewSampling;
+class RowBandRunner;
 
 /// Combine: the current image with a second image painted over it, unscaled at (0, 0), with the painter's
 /// opacity 1 - opacity (opacity is the current image's share). The pixels are QPainter's; the row bands paint
@@ -18,6 +19,10 @@ public:
     /// they are, as with paint.
     static void paintBands(const QImage &first, const QImage &second, double opacity, QImage *target,
         int bandCount = RowBands::defaultBandCount());
+    /// As paintBands, the bands run by `runner`, each reporting its rows when painted. False when the run was
+    /// cancelled, leaving the target partly painted.
+    static bool paintBands(const QImage &first, const QImage &second, double opacity, QImage *target,
+        RowBandRunner *runner, int bandCount);
 
     /// The applied result: 32-bit ARGB from a transparent start.
     static QImage combine(const QImage &first, const QImage &second, double opacity);

@@ -1,6 +1,7 @@
 #include "NoiseReduction.h"
 
 #include "PixelRows.h"
+#include "RowBandProgress.h"
 
 #include <QColor>
 
@@ -222,7 +223,11 @@ inline int findNthFromEnd(const uchar *p, int count, uchar value, int &rank)
 // One band with column histograms of type T (wide enough for the rows of a window). Per output row the
 // kernel's coarse histogram (16 segments of 16 lightness values) slides along the row; the fine counts of a
 // segment are brought up to date only when the median falls into it.
-template <typename T> void medianBand(const QImage &source, QImage *target, const RowBand &band, int r)
+// Reports a finished row; false once the run is cancelled.
+inline bool goOn(RowBandProgress *progress) { return !progress || progress->rowDone(); }
+
+template <typename T>
+void medianBand(const QImage &source, QImage *target, const RowBand &band, int r, RowBandProgress *progress)
 {
     const int w = source.width();
     const int h = source.height();
@@ -372,6 +377,8 @@ template <typename T> void medianBand(const QImage &source, QImage *target, cons
             rows[size_t(x)] = row;
         }
         writer.write(y, columns.data(), rows.data(), w);
+        if (!goOn(progress))
+            return;
     }
 }
 
@@ -398,7 +405,7 @@ inline int countEqual(const uchar *p, int count, uchar value)
 // Small radii: one 256-bin histogram of the window, updated by the pixels of the column entering and the
 // column leaving it, with the median bin and the count below it followed as they move. Column counts for
 // equal lightness come from the ring itself, a few vector compares per column at these sizes.
-void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, int r)
+void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, int r, RowBandProgress *progress)
 {
     const int w = source.width();
     const int h = source.height();
@@ -511,6 +518,8 @@ void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, 
             rows[size_t(x)] = at >= 0 ? y0 + at : y0 + firstPart + findNth(column, secondPart, l, left);
         }
         writer.write(y, columns.data(), rows.data(), w);
+        if (!goOn(progress))
+            return;
     }
 }
 
@@ -518,12 +527,12 @@ void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, 
 // column, then row) and each column's three keys are sorted once; the median of the nine is then the middle
 // one of the largest of the three smallest, the middle of the middles and the smallest of the largest. The
 // first and last rows, with their smaller windows, go through smallWindowBand.
-void radiusOneBand(const QImage &source, QImage *target, const RowBand &band)
+void radiusOneBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
 {
     const int w = source.width();
     const int h = source.height();
     if (w < 3 || h < 3 || w >= (1 << 21)) {
-        smallWindowBand(source, target, band, 1);
+        smallWindowBand(source, target, band, 1, progress);
         return;
     }
     // Keys: lightness in bits 23 to 30, column in bits 2 to 22, row within the window in bits 0 and 1.
@@ -546,7 +555,9 @@ void radiusOneBand(const QImage &source, QImage *target, const RowBand &band)
     };
     for (int y = band.first; y < band.end; ++y) {
         if (y == 0 || y == h - 1) {
-            smallWindowBand(source, target, RowBand { y, y + 1 }, 1);
+            smallWindowBand(source, target, RowBand { y, y + 1 }, 1, nullptr);
+            if (!goOn(progress))
+                return;
             continue;
         }
         for (int row = qMax(y - 1, readUpTo + 1); row <= y + 1; ++row)
@@ -578,6 +589,8 @@ void radiusOneBand(const QImage &source, QImage *target, const RowBand &band)
             rows[size_t(x)] = y - 1 + int(med & 3);
         }
         writer.write(y, columns.data(), rows.data(), w);
+        if (!goOn(progress))
+            return;
     }
 }
 
@@ -594,7 +607,7 @@ int NoiseReduction::lightness(QRgba64 c)
     return lightnessTables().fromSixteen[lightness16(qMax(r, qMax(g, b)), qMin(r, qMin(g, b)))];
 }
 
-void NoiseReduction::process(const QImage &source, QImage *target, const RowBand &band) const
+void NoiseReduction::process(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress) const
 {
     if (band.isEmpty() || source.width() <= 0)
         return;
@@ -602,21 +615,23 @@ void NoiseReduction::process(const QImage &source, QImage *target, const RowBand
     const int r = qMin(m_radius, qMax(source.width(), source.height()));
     const int columnCount = qMin(2 * r + 1, source.height());
     if (r == 1)
-        radiusOneBand(source, target, band);
+        radiusOneBand(source, target, band, progress);
     else if (r <= smallRadius)
-        smallWindowBand(source, target, band, r);
+        smallWindowBand(source, target, band, r, progress);
     else if (columnCount <= 255)
-        medianBand<quint8>(source, target, band, r);
+        medianBand<quint8>(source, target, band, r, progress);
     else if (columnCount <= 65535)
-        medianBand<quint16>(source, target, band, r);
+        medianBand<quint16>(source, target, band, r, progress);
     else
-        medianBand<quint32>(source, target, band, r);
+        medianBand<quint32>(source, target, band, r, progress);
 }
+
+void NoiseReduction::prepare() { lightnessTables(); }
 
 void NoiseReduction::run(const QImage &source, QImage *target, int bandCount) const
 {
     Q_ASSERT(target->size() == source.size());
-    lightnessTables(); // built once, before the bands share it
+    prepare();
     PixelRows::prepareTarget(target);
     RowBands::run(
         source.height(), [&](const RowBand &band) { process(source, target, band); }, bandCount);

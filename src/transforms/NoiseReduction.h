@@ -2,6 +2,8 @@
 
 #include "RowBands.h"
 
+class RowBandProgress;
+
 #include <QImage>
 #include <QRgba64>
 
@@ -24,8 +26,11 @@ public:
 
     /// Writes rows band.first to band.end - 1 of target; windows read source rows outside the band too. The
     /// target has the source's size and PixelRows::resultFormat(source) and was prepared with
-    /// PixelRows::prepareTarget.
-    void process(const QImage &source, QImage *target, const RowBand &band) const;
+    /// PixelRows::prepareTarget. Each finished row is reported to `progress`; once it is cancelled the band
+    /// returns with the rest of its rows unwritten.
+    void process(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress = nullptr) const;
+    /// Builds the tables the bands share; called once before bands start.
+    static void prepare();
     void run(const QImage &source, QImage *target, int bandCount = RowBands::defaultBandCount()) const;
     QImage apply(const QImage &source) const;
 

@@ -1,16 +1,26 @@
 #include "QtTransformMediator.h"
 
+#include "QtDialogTransformBlur.h"
+#include "QtDialogTransformColorReduction.h"
+#include "QtDialogTransformCombine.h"
+#include "QtDialogTransformControl.h"
 #include "QtDialogTransformFormat.h"
+#include "QtDialogTransformNoise.h"
 #include "QtDialogTransformResize.h"
 #include "QtDialogTransformRotate.h"
 #include "QtDialogTransformTrim.h"
 #include "QtImageList.h"
 #include "QtTransformAlphaChannel.h"
+#include "QtTransformBlur.h"
+#include "QtTransformColorReduction.h"
+#include "QtTransformCombine.h"
+#include "QtTransformControl.h"
 #include "QtTransformFlipHorizontal.h"
 #include "QtTransformFlipVertical.h"
 #include "QtTransformFormat.h"
 #include "QtTransformInvertRGB.h"
 #include "QtTransformInvertRGBA.h"
+#include "QtTransformNoise.h"
 #include "QtTransformRGB2BGR.h"
 #include "QtTransformResize.h"
 #include "QtTransformRotate.h"
@@ -18,6 +28,7 @@
 #include "QtWidgetImage.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <memory>
 
@@ -40,7 +51,12 @@ QtTransformMediator::QtTransformMediator(QtWidgetImage *widgetImage)
 {
     setObjectName(QStringLiteral("QtTransformMediator"));
     QWidget *parent = QApplication::activeWindow();
+    m_dialogBlur = new QtDialogTransformBlur(parent);
+    m_dialogColorReduction = new QtDialogTransformColorReduction(parent);
+    m_dialogCombine = new QtDialogTransformCombine(parent);
+    m_dialogControl = new QtDialogTransformControl(parent);
     m_dialogFormat = new QtDialogTransformFormat(parent);
+    m_dialogNoise = new QtDialogTransformNoise(parent);
     m_dialogResize = new QtDialogTransformResize(parent);
     m_dialogRotate = new QtDialogTransformRotate(parent);
     m_dialogTrim = new QtDialogTransformTrim(parent);
@@ -52,7 +68,12 @@ QtTransformMediator::~QtTransformMediator()
     delete m_dialogTrim;
     delete m_dialogRotate;
     delete m_dialogResize;
+    delete m_dialogNoise;
     delete m_dialogFormat;
+    delete m_dialogControl;
+    delete m_dialogCombine;
+    delete m_dialogColorReduction;
+    delete m_dialogBlur;
 }
 
 bool QtTransformMediator::hasImage() const { return m_widgetImage && m_widgetImage->imageList()->current(); }
@@ -91,8 +112,18 @@ bool QtTransformMediator::run(TransformId id)
 
 bool QtTransformMediator::changesFormat(TransformId id)
 {
-    // Rotate and the inversions change mono and indexed images to 32 bits.
-    return id == Format || id == AlphaChannel || id == Rotate || id == InvertRGB || id == InvertRGBA;
+    // Rotate, the inversions and the per-pixel transforms change mono and indexed images to 32 bits; combine
+    // always records 32-bit ARGB.
+    switch (id) {
+    case Resize:
+    case Trim:
+    case RGB2BGR:
+    case FlipHorizontal:
+    case FlipVertical:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool QtTransformMediator::resize()
@@ -182,11 +213,89 @@ bool QtTransformMediator::transform(TransformId id)
     return false;
 }
 
-bool QtTransformMediator::noise() { return false; }
-bool QtTransformMediator::blur() { return false; }
-bool QtTransformMediator::control() { return false; }
-bool QtTransformMediator::colorReduction() { return false; }
-bool QtTransformMediator::combine() { return false; }
+bool QtTransformMediator::noise()
+{
+    if (!hasImage() || !m_dialogNoise)
+        return false;
+    return runDialog(m_dialogNoise, [this] {
+        auto *transform = new QtTransformNoise(m_widgetImage);
+        transform->setRadius(m_dialogNoise->radius());
+        return transform;
+    });
+}
+
+bool QtTransformMediator::blur()
+{
+    if (!hasImage() || !m_dialogBlur)
+        return false;
+    return runDialog(m_dialogBlur, [this] {
+        auto *transform = new QtTransformBlur(m_widgetImage);
+        transform->setRadius(m_dialogBlur->radius());
+        return transform;
+    });
+}
+
+bool QtTransformMediator::control()
+{
+    if (!hasImage() || !m_dialogControl)
+        return false;
+    m_dialogControl->setImage(m_widgetImage->imageList()->current());
+    const bool recorded = runDialog(m_dialogControl, [this] {
+        auto *transform = new QtTransformControl(m_widgetImage);
+        transform->setOffsets(m_dialogControl->offsets());
+        transform->setModel(m_dialogControl->model());
+        return transform;
+    });
+    // The state it showed may leave the history; the dialog keeps no pointer to it.
+    m_dialogControl->setImage(nullptr);
+    return recorded;
+}
+
+bool QtTransformMediator::colorReduction()
+{
+    if (!hasImage() || !m_dialogColorReduction)
+        return false;
+    m_dialogColorReduction->setImage(m_widgetImage->imageList()->current());
+    const bool recorded = runDialog(m_dialogColorReduction, [this] {
+        auto *transform = new QtTransformColorReduction(m_widgetImage);
+        transform->setFactor(m_dialogColorReduction->factor());
+        return transform;
+    });
+    m_dialogColorReduction->setImage(nullptr);
+    return recorded;
+}
+
+bool QtTransformMediator::combine()
+{
+    if (!hasImage() || !m_dialogCombine)
+        return false;
+    QString fileName;
+    {
+        QFileDialog files(QApplication::activeWindow());
+        files.setObjectName(QStringLiteral("combineFileDialog"));
+        files.setAcceptMode(QFileDialog::AcceptOpen);
+        files.setFileMode(QFileDialog::ExistingFile);
+        files.setNameFilter(tr("Image files (*.bmp *.png *.jpg *.jpeg)"));
+        if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+            return false;
+        fileName = files.selectedFiles().constFirst();
+    }
+    // Read for this run only; unreadable files give an empty image, which blends nothing in.
+    const QImage second(fileName);
+    m_dialogCombine->setImage(m_widgetImage->imageList()->current());
+    m_dialogCombine->setSecondImage(&second);
+    const bool recorded = runDialog(m_dialogCombine, [this] {
+        auto *transform = new QtTransformCombine(m_widgetImage);
+        transform->setSecondImage(m_dialogCombine->secondImage());
+        transform->setOpacity(m_dialogCombine->opacity());
+        return transform;
+    });
+    m_dialogCombine->setImage(nullptr);
+    m_dialogCombine->setSecondImage(nullptr);
+    if (auto *transform = qobject_cast<QtTransformCombine *>(m_currentTransform))
+        transform->setSecondImage(nullptr);
+    return recorded;
+}
 
 bool QtTransformMediator::runDialog(QtDialogTransform *dialog, const std::function<QtTransform *()> &build)
 {
@@ -222,7 +331,12 @@ void QtTransformMediator::setCurrentTransform(QtTransform *transform)
 }
 
 QtTransform *QtTransformMediator::currentTransform() const { return m_currentTransform; }
+QtDialogTransformBlur *QtTransformMediator::dialogBlur() const { return m_dialogBlur; }
+QtDialogTransformColorReduction *QtTransformMediator::dialogColorReduction() const { return m_dialogColorReduction; }
+QtDialogTransformCombine *QtTransformMediator::dialogCombine() const { return m_dialogCombine; }
+QtDialogTransformControl *QtTransformMediator::dialogControl() const { return m_dialogControl; }
 QtDialogTransformFormat *QtTransformMediator::dialogFormat() const { return m_dialogFormat; }
+QtDialogTransformNoise *QtTransformMediator::dialogNoise() const { return m_dialogNoise; }
 QtDialogTransformResize *QtTransformMediator::dialogResize() const { return m_dialogResize; }
 QtDialogTransformRotate *QtTransformMediator::dialogRotate() const { return m_dialogRotate; }
 QtDialogTransformTrim *QtTransformMediator::dialogTrim() const { return m_dialogTrim; }

@@ -5,7 +5,12 @@
 #include <functional>
 
 class QtDialogTransform;
+class QtDialogTransformBlur;
+class QtDialogTransformColorReduction;
+class QtDialogTransformCombine;
+class QtDialogTransformControl;
 class QtDialogTransformFormat;
+class QtDialogTransformNoise;
 class QtDialogTransformResize;
 class QtDialogTransformRotate;
 class QtDialogTransformTrim;
@@ -58,16 +63,22 @@ public:
     /// The six transforms without a dialog: AlphaChannel, InvertRGB, InvertRGBA, RGB2BGR, FlipHorizontal,
     /// FlipVertical. Other ids do nothing.
     bool transform(TransformId id);
-    // The per-pixel transforms with previews; they do nothing yet.
     bool noise();
     bool blur();
     bool control();
     bool colorReduction();
+    /// Asks for the second image in a file dialog first; a file that cannot be read counts as an empty
+    /// image, which leaves the current image alone (converted to 32-bit ARGB).
     bool combine();
 
     /// The transform of the last run (owned), or null before the first.
     QtTransform *currentTransform() const;
+    QtDialogTransformBlur *dialogBlur() const;
+    QtDialogTransformColorReduction *dialogColorReduction() const;
+    QtDialogTransformCombine *dialogCombine() const;
+    QtDialogTransformControl *dialogControl() const;
     QtDialogTransformFormat *dialogFormat() const;
+    QtDialogTransformNoise *dialogNoise() const;
     QtDialogTransformResize *dialogResize() const;
     QtDialogTransformRotate *dialogRotate() const;
     QtDialogTransformTrim *dialogTrim() const;
@@ -87,7 +98,12 @@ private:
 
     QtWidgetImage *m_widgetImage;
     // Dialogs are parented to the window that was active when the canvas was made, which may go first.
+    QPointer<QtDialogTransformBlur> m_dialogBlur;
+    QPointer<QtDialogTransformColorReduction> m_dialogColorReduction;
+    QPointer<QtDialogTransformCombine> m_dialogCombine;
+    QPointer<QtDialogTransformControl> m_dialogControl;
     QPointer<QtDialogTransformFormat> m_dialogFormat;
+    QPointer<QtDialogTransformNoise> m_dialogNoise;
     QPointer<QtDialogTransformResize> m_dialogResize;
     QPointer<QtDialogTransformRotate> m_dialogRotate;
     QPointer<QtDialogTransformTrim> m_dialogTrim;

@@ -559,14 +559,6 @@ private slots:
         QVERIFY(!mediator->currentTransform());
     }
 
-    void perPixelTransformsDoNothingYet()
-    {
-        auto canvas = canvasWith(ImageFixtures::photo(8, 8));
-        for (Id id : { Id::Noise, Id::Blur, Id::Control, Id::ColorReduction, Id::Combine })
-            QVERIFY(!canvas->transformMediator()->run(id));
-        QCOMPARE(canvas->imageList()->count(), 1);
-    }
-
     // ------------------------------------------------------------------ long runs
 
     void longRunsShowProgressKeepPaintingAndCancel()

@@ -113,8 +113,7 @@ static void BM_EraserToolDragSegment(benchmark::State &state)
 BENCHMARK(BM_EraserToolDragSegment)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // From the press to the first erase on screen: press, one drag, and the repaint of the viewport that shows it.
-// The release (which waits for the state's copy and erases it) and the undo that restores the image are not
-// timed: they come after the user has seen the erase.
+// The release and the undo that restores the image are not timed: they come after the user has seen the erase.
 static void BM_EraserFirstEraseShown(benchmark::State &state)
 {
     QtPen pen;

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ActionTable.h"
 #include "QtActionGroup.h"
 #include "QtApplication.h"
 #include "QtBrush.h"
@@ -16,7 +17,10 @@
 #include "QtTool.h"
 #include "QtToolBar.h"
 #include "QtToolMediator.h"
+#include "QtTransformMediator.h"
 #include "QtWidgetImage.h"
+#include "ToolTable.h"
+#include "TransformTable.h"
 #include "TransparencyGrid.h"
 
 #include <QClipboard>
@@ -47,25 +51,6 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icon/quillmark.png")));
     m_mdiArea = new QtMdiArea(this);
     setCentralWidget(m_mdiArea);
-
-    const struct {
-        const char *title;
-        Qt::ToolBarArea area;
-    } bars[] = {
-        { QT_TR_NOOP("File"), Qt::TopToolBarArea },
-        { QT_TR_NOOP("Edit"), Qt::TopToolBarArea },
-        { QT_TR_NOOP("View"), Qt::TopToolBarArea },
-        { QT_TR_NOOP("Tool"), Qt::LeftToolBarArea },
-        { QT_TR_NOOP("Transform"), Qt::LeftToolBarArea },
-        { QT_TR_NOOP("Window"), Qt::TopToolBarArea },
-        { QT_TR_NOOP("Help"), Qt::TopToolBarArea },
-    };
-    for (size_t i = 0; i < m_toolBars.size(); ++i) {
-        m_toolBars[i] = new QtToolBar(tr(bars[i].title), this);
-        if (i == 4)
-            addToolBarBreak(Qt::LeftToolBarArea);
-        addToolBar(bars[i].area, m_toolBars[i]);
-    }
 
     // The attribute models are shared by every document for the whole run.
     m_pen = new QtPen(this);
@@ -201,20 +186,32 @@ void MainWindow::updateActions()
     if (!m_filesMenu)
         return;
     m_activeWindow = qobject_cast<QtMdiWindow *>(m_mdiArea->activeSubWindow());
+    m_activeCanvas = m_activeWindow ? m_activeWindow->canvas() : nullptr;
     m_filesMenu->clear();
     const bool hasRecent = !m_recentMenu->actions().isEmpty();
     m_recentMenu->setEnabled(hasRecent);
     m_recentButton->setEnabled(hasRecent);
 
-    if (!m_activeWindow) {
-        m_activeCanvas = nullptr;
-        enableDocumentActions(false);
-        m_undoAction->setEnabled(false);
-        m_redoAction->setEnabled(false);
+    const QtImage *image = m_activeCanvas ? m_activeCanvas->currentImage() : nullptr;
+    const QImage::Format format = image ? image->format() : QImage::Format_Invalid;
+    const bool alpha = image && image->hasAlphaChannel();
+    const bool channels
+        = format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8;
+    const bool document = m_activeCanvas;
+    for (const RuledAction &ruled : m_ruledActions)
+        ruled.action->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels));
+    for (const RuledWidget &ruled : m_ruledWidgets) {
+        if (ruled.widget)
+            ruled.widget->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels));
+    }
+    for (const RuledMenu &ruled : m_ruledMenus)
+        ruled.menu->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels));
+
+    if (!m_activeCanvas) {
+        action(ActionId::Undo)->setEnabled(false);
+        action(ActionId::Redo)->setEnabled(false);
         return;
     }
-    m_activeCanvas = m_activeWindow->canvas();
-    enableDocumentActions(true);
 
     delete m_windowGroup;
     m_windowGroup = new QtActionGroup(nullptr);
@@ -235,18 +232,10 @@ void MainWindow::updateActions()
     }
 
     const int toolId = m_activeCanvas->toolMediator()->toolId();
-    for (size_t i = 0; i < m_toolActions.size(); ++i)
-        m_toolActions[i]->setChecked(m_toolIds[i] == toolId);
+    for (QAction *tool : qAsConst(m_toolActions))
+        tool->setChecked(tool->data().toInt() == toolId);
 
-    m_activeCanvas->setUndoRedoActions(m_undoAction, m_redoAction);
-
-    const QtImage *image = m_activeCanvas->currentImage();
-    const bool alpha = image && image->hasAlphaChannel();
-    const QImage::Format format = image ? image->format() : QImage::Format_Invalid;
-    m_alphaChannelAction->setEnabled(!alpha);
-    m_invertRgbaAction->setEnabled(alpha);
-    m_rgbToBgrAction->setEnabled(
-        format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8);
+    m_activeCanvas->setUndoRedoActions(action(ActionId::Undo), action(ActionId::Redo));
 
     m_statusBar->setFileSize(m_activeCanvas->fileName());
     if (image)
@@ -254,261 +243,190 @@ void MainWindow::updateActions()
     m_statusBar->setZoom(m_activeCanvas->zoom());
 }
 
-void MainWindow::enableDocumentActions(bool enabled)
+QAction *MainWindow::action(ActionId id) const
 {
-    for (QAction *action : { m_saveAction, m_saveAsAction, m_printAction, m_printPreviewAction, m_propertiesAction,
-             m_copyAction, m_tabbedAction, m_view3dAction, m_histogramAction })
-        action->setEnabled(enabled);
-    for (QMenu *menu : { m_zoomMenu, m_toolMenu, m_transformMenu, m_windowMenu })
-        menu->setEnabled(enabled);
-    m_zoomButton->setEnabled(enabled);
-    for (int bar : { 3, 4, 5 })
-        m_toolBars[size_t(bar)]->setEnabled(enabled);
+    const auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
 }
 
-QAction *MainWindow::createAction(QMenu *menu, const QIcon &icon, const QString &text, const QKeySequence &shortcut,
-    const QString &whatsThis, const QString &objectName)
+QMenu *MainWindow::subMenu(SubMenuId id) const
 {
-    auto *action = new QAction(icon, text, this);
-    action->setObjectName(objectName);
-    action->setShortcut(shortcut);
-    action->setWhatsThis(whatsThis);
-    menu->addAction(action);
-    return action;
+    const auto found = m_subMenus.find(id);
+    return found == m_subMenus.end() ? nullptr : found->second;
 }
 
 static QIcon resourceIcon(const char *name) { return QIcon(QStringLiteral(":/icon/") + QLatin1String(name)); }
 
+QAction *MainWindow::addRow(QMenu *menu, const ActionRow &row)
+{
+    const QIcon icon = row.icon                     ? resourceIcon(row.icon)
+        : row.standardIcon != QStyle::SP_CustomBase ? style()->standardIcon(row.standardIcon)
+                                                    : QIcon();
+    auto *action = new QAction(icon, QCoreApplication::translate("ActionTable", row.text), this);
+    action->setObjectName(QLatin1String(row.objectName));
+    QList<QKeySequence> keys { row.shortcut };
+    if (row.extraShortcut) {
+        const QKeySequence extra(QCoreApplication::translate("ActionTable", row.extraShortcut));
+        if (!keys.contains(extra))
+            keys.append(extra);
+    }
+    action->setShortcuts(row.shortcut.isEmpty() ? QList<QKeySequence>() : keys);
+    action->setWhatsThis(QCoreApplication::translate("ActionTable", row.whatsThis));
+    action->setCheckable(row.checkable);
+    if (row.handler) {
+        const auto handler = row.handler;
+        connect(action, &QAction::triggered, this, [this, action, handler] { handler(*this, action); });
+    }
+    if (row.rule != ActionRule::Owner)
+        m_ruledActions.append({ action, row.rule });
+    if (row.id != ActionId::Tool && row.id != ActionId::Transform)
+        m_actions[row.id] = action;
+    menu->addAction(action);
+    return action;
+}
+
 void MainWindow::buildMenus()
 {
     setMenuBar(new QMenuBar(this));
-    buildFileMenu();
-    buildEditMenu();
-    buildViewMenu();
-    buildToolMenu();
-    buildTransformMenu();
-    buildWindowMenu();
-    buildHelpMenu();
-}
-
-void MainWindow::buildFileMenu()
-{
-    QMenu *menu = menuBar()->addMenu(tr("File"));
-    menu->setObjectName(QStringLiteral("menuFile"));
-    QStyle *s = style();
-    connect(createAction(menu, s->standardIcon(QStyle::SP_FileIcon), tr("New"), QKeySequence::New,
-                tr("Create a new file"), QStringLiteral("actionNew")),
-        &QAction::triggered, this, &MainWindow::newImage);
-    connect(createAction(menu, s->standardIcon(QStyle::SP_DialogOpenButton), tr("Open"), QKeySequence::Open,
-                tr("Open a file"), QStringLiteral("actionOpen")),
-        &QAction::triggered, this, &MainWindow::openFiles);
-    m_saveAction = createAction(
-        menu, resourceIcon("save.png"), tr("Save"), QKeySequence::Save, tr("Save image"), QStringLiteral("actionSave"));
-    connect(m_saveAction, &QAction::triggered, this, &MainWindow::saveImage);
-    m_saveAsAction = createAction(menu, resourceIcon("saveas.png"), tr("Save As..."), QKeySequence::SaveAs,
-        tr("Save image with another name"), QStringLiteral("actionSaveAs"));
-    connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveImageAs);
-    menu->addSeparator();
-    m_printAction = createAction(menu, resourceIcon("print.png"), tr("Print"), QKeySequence::Print, tr("Print image"),
-        QStringLiteral("actionPrint"));
-    connect(m_printAction, &QAction::triggered, this, &MainWindow::printImage);
-    m_printPreviewAction = createAction(menu, resourceIcon("printpreview.png"), tr("Print preview..."), QKeySequence(),
-        tr("Print image preview"), QStringLiteral("actionPrintPreview"));
-    connect(m_printPreviewAction, &QAction::triggered, this, &MainWindow::printPreview);
-    menu->addSeparator();
-    m_propertiesAction = createAction(menu, s->standardIcon(QStyle::SP_FileDialogInfoView), tr("Properties..."),
-        QKeySequence(), tr("File properties dialog"), QStringLiteral("actionProperties"));
-    connect(m_propertiesAction, &QAction::triggered, this, &MainWindow::showProperties);
-    menu->addSeparator();
-    m_recentMenu = menu->addMenu(resourceIcon("recent.png"), tr("Recent"));
-    m_recentMenu->setObjectName(QStringLiteral("menuRecent"));
-    menu->addSeparator();
-    connect(createAction(menu, s->standardIcon(QStyle::SP_DialogCloseButton), tr("Close"), QKeySequence::Close,
-                tr("Close application"), QStringLiteral("actionClose")),
-        &QAction::triggered, this, &QWidget::close);
-    m_recentButton = m_toolBars[0]->addMenuActions(menu, m_recentMenu, 10);
-}
-
-void MainWindow::buildEditMenu()
-{
-    QMenu *menu = menuBar()->addMenu(tr("Edit"));
-    menu->setObjectName(QStringLiteral("menuEdit"));
-    m_undoAction = createAction(menu, resourceIcon("undo.png"), tr("Undo"), QKeySequence::Undo, tr("Undo last action"),
-        QStringLiteral("actionUndo"));
-    m_undoAction->setEnabled(false);
-    connect(m_undoAction, &QAction::triggered, this, [this] {
-        if (m_activeCanvas) {
-            m_activeCanvas->undo();
-            updateActions();
+    const QVector<MenuTable> &menus = ActionTable::menus();
+    for (int m = 0; m < menus.size(); ++m) {
+        const MenuTable &table = menus.at(m);
+        const QString title = QCoreApplication::translate("ActionTable", table.title);
+        QMenu *menu = menuBar()->addMenu(title);
+        menu->setObjectName(QLatin1String(table.objectName));
+        QList<QPair<QMenu *, int>> dropDowns;
+        QList<const MenuItem *> dropDownItems;
+        if (table.generated) {
+            m_subMenus[table.generatedFrom] = menu;
+            if (table.generatedFrom == SubMenuId::Tool)
+                addToolRows(menu);
+            else
+                addTransformRows(menu);
         }
-    });
-    m_redoAction = createAction(menu, resourceIcon("redo.png"), tr("Redo"), QKeySequence::Redo, tr("Redo last action"),
-        QStringLiteral("actionRedo"));
-    m_redoAction->setEnabled(false);
-    connect(m_redoAction, &QAction::triggered, this, [this] {
-        if (m_activeCanvas) {
-            m_activeCanvas->redo();
-            updateActions();
+        for (const MenuItem &item : table.items) {
+            switch (item.kind) {
+            case MenuItem::Kind::Action:
+                addRow(menu, item.row);
+                break;
+            case MenuItem::Kind::Separator:
+                menu->addSeparator();
+                break;
+            case MenuItem::Kind::SubMenu: {
+                const int position = menu->actions().size();
+                QMenu *sub = menu->addMenu(item.subIcon ? resourceIcon(item.subIcon) : QIcon(),
+                    QCoreApplication::translate("ActionTable", item.subText));
+                sub->setObjectName(QLatin1String(item.subObjectName));
+                for (const ActionRow &row : item.subRows)
+                    addRow(sub, row);
+                m_subMenus[item.subMenu] = sub;
+                if (item.subRule != ActionRule::Owner)
+                    m_ruledMenus.append({ sub, item.subRule });
+                if (item.dropDown) {
+                    dropDowns.append(qMakePair(sub, position));
+                    dropDownItems.append(&item);
+                }
+                break;
+            }
+            }
         }
-    });
-    menu->addSeparator();
-    m_copyAction = createAction(menu, resourceIcon("copy.png"), tr("Copy"), QKeySequence::Copy,
-        tr("Copy whole or selected image to clipboard"), QStringLiteral("actionCopy"));
-    connect(m_copyAction, &QAction::triggered, this, [this] {
-        if (m_activeCanvas)
-            m_activeCanvas->copy();
-    });
-    connect(createAction(menu, resourceIcon("paste.png"), tr("Paste"), QKeySequence::Paste,
-                tr("Paste clipboard image into the application"), QStringLiteral("actionPaste")),
-        &QAction::triggered, this, &MainWindow::pasteClipboard);
-    menu->addSeparator();
-    createAction(menu, resourceIcon("settings.png"), tr("Settings..."), QKeySequence(tr("Ctrl+K")),
-        tr("Open settings dialog"), QStringLiteral("actionSettings"));
-    m_toolBars[1]->addMenuActions(menu);
-}
+        if (table.rule != ActionRule::Always)
+            m_ruledMenus.append({ menu, table.rule });
 
-void MainWindow::buildViewMenu()
-{
-    QMenu *menu = menuBar()->addMenu(tr("View"));
-    menu->setObjectName(QStringLiteral("menuView"));
-    m_tabbedAction = createAction(menu, resourceIcon("tabbed.png"), tr("Tabbed view"), QKeySequence(),
-        tr("Toggle tabbed/subwindow view"), QStringLiteral("actionTabbedView"));
-    m_tabbedAction->setCheckable(true);
-    m_tabbedAction->setChecked(m_mdiArea->viewMode() == QMdiArea::TabbedView);
-    connect(m_tabbedAction, &QAction::triggered, this,
-        [this](bool checked) { m_mdiArea->setViewMode(checked ? QMdiArea::TabbedView : QMdiArea::SubWindowView); });
-    menu->addSeparator();
-    m_histogramAction = createAction(menu, resourceIcon("histogram.png"), tr("Histogram..."), QKeySequence(),
-        tr("Opens histogram view"), QStringLiteral("actionHistogram"));
-    m_view3dAction = createAction(menu, resourceIcon("3dview.png"), tr("3D view..."), QKeySequence(),
-        tr("Opens 3D image view"), QStringLiteral("action3DView"));
-    menu->addSeparator();
-
-    QMenu *dockMenu = menu->addMenu(resourceIcon("dock.png"), tr("Dock"));
-    dockMenu->setObjectName(QStringLiteral("menuDock"));
-    const char *dockTitles[] = { QT_TR_NOOP("Pen"), QT_TR_NOOP("Brush"), QT_TR_NOOP("Font") };
-    const char *dockHelp[] = { QT_TR_NOOP("Hide/show dock widget pen"), QT_TR_NOOP("Hide/show dock widget brush"),
-        QT_TR_NOOP("Hide/show dock widget font") };
-    for (size_t i = 0; i < m_dockActions.size(); ++i) {
-        m_dockActions[i] = createAction(dockMenu, QIcon(), tr(dockTitles[i]), QKeySequence(), tr(dockHelp[i]),
-            QStringLiteral("actionDock%1").arg(i));
-        m_dockActions[i]->setCheckable(true);
+        auto *bar = new QtToolBar(title, this);
+        // The object name stays the untranslated title: the saved window state finds the bar by it.
+        bar->setObjectName(QLatin1String(table.title));
+        if (table.toolBarBreak)
+            addToolBarBreak(table.toolBarArea);
+        addToolBar(table.toolBarArea, bar);
+        m_toolBars.append(bar);
+        if (table.rule != ActionRule::Always)
+            m_ruledWidgets.append({ bar, table.rule });
+        const QList<QToolButton *> buttons = bar->addMenuActions(menu, dropDowns);
+        for (int i = 0; i < buttons.size(); ++i) {
+            const MenuItem *item = dropDownItems.at(i);
+            m_subButtons[item->subMenu] = buttons.at(i);
+            if (item->subRule != ActionRule::Owner)
+                m_ruledWidgets.append({ buttons.at(i), item->subRule });
+        }
     }
-    menu->addSeparator();
+    m_recentMenu = subMenu(SubMenuId::Recent);
+    m_recentButton = m_subButtons[SubMenuId::Recent];
+    m_filesMenu = subMenu(SubMenuId::Files);
+    m_filesMenu->setWhatsThis(tr("Show window"));
+    action(ActionId::Undo)->setEnabled(false);
+    action(ActionId::Redo)->setEnabled(false);
+    action(ActionId::TabbedView)->setChecked(m_mdiArea->viewMode() == QMdiArea::TabbedView);
+    fillToolBarMenu();
+}
 
-    QMenu *toolBarMenu = menu->addMenu(resourceIcon("toolbar.png"), tr("ToolBar"));
-    toolBarMenu->setObjectName(QStringLiteral("menuToolBar"));
+void MainWindow::addToolRows(QMenu *menu)
+{
+    m_toolGroup = new QtActionGroup(nullptr);
+    for (const ToolRow &tool : ToolTable::rows()) {
+        ActionRow row { ActionId::Tool, "", tool.icon, tool.text, QKeySequence(), tool.whatsThis,
+            ActionRule::WithDocument, nullptr, true };
+        QAction *action = addRow(menu, row);
+        // Tool rows carry their texts in the tool table's context.
+        action->setText(QCoreApplication::translate("ToolTable", tool.text));
+        action->setWhatsThis(QCoreApplication::translate("ToolTable", tool.whatsThis));
+        action->setObjectName(QStringLiteral("actionTool%1").arg(tool.id));
+        action->setData(int(tool.id));
+        connect(action, &QAction::triggered, this, [this, action](bool checked) { triggerTool(action, checked); });
+        m_toolGroup->addAction(action);
+        m_toolActions.append(action);
+    }
+}
+
+void MainWindow::addTransformRows(QMenu *menu)
+{
+    const QVector<TransformRow> &rows = TransformTable::rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const TransformRow &transform = rows.at(i);
+        static const ActionRule rules[]
+            = { ActionRule::WithDocument, ActionRule::WithoutAlpha, ActionRule::WithAlpha, ActionRule::ChannelFormat };
+        ActionRow row { ActionId::Transform, "", transform.icon, transform.text, QKeySequence(), transform.whatsThis,
+            rules[int(transform.needs)], nullptr };
+        QAction *action = addRow(menu, row);
+        action->setText(QCoreApplication::translate("TransformTable", transform.text));
+        action->setWhatsThis(QCoreApplication::translate("TransformTable", transform.whatsThis));
+        action->setObjectName(QStringLiteral("actionTransform%1").arg(i));
+        action->setData(int(transform.id));
+        connect(action, &QAction::triggered, this, [this, action] { runTransform(action->data().toInt()); });
+    }
+}
+
+void MainWindow::fillToolBarMenu()
+{
+    QMenu *toolBarMenu = subMenu(SubMenuId::ToolBar);
     const char *barHelp[] = { QT_TR_NOOP("Hide/show toolbar file"), QT_TR_NOOP("Hide/show toolbar edit"),
         QT_TR_NOOP("Hide/show toolbar view"), QT_TR_NOOP("Hide/show toolbar tool"),
         QT_TR_NOOP("Hide/show toolbar transform"), QT_TR_NOOP("Hide/show toolbar window"),
         QT_TR_NOOP("Hide/show toolbar help") };
-    for (size_t i = 0; i < m_toolBarActions.size(); ++i) {
-        QtToolBar *bar = m_toolBars[i];
-        QAction *action = createAction(toolBarMenu, QIcon(), bar->windowTitle(), QKeySequence(), tr(barHelp[i]),
-            QStringLiteral("actionToolBar%1").arg(bar->objectName()));
+    const QVector<MenuTable> &menus = ActionTable::menus();
+    for (int i = 0; i < m_toolBars.size(); ++i) {
+        QtToolBar *bar = m_toolBars.at(i);
+        auto *action = new QAction(bar->windowTitle(), this);
+        action->setObjectName(QStringLiteral("actionToolBar%1").arg(bar->objectName()));
+        action->setWhatsThis(i < int(sizeof barHelp / sizeof *barHelp) ? tr(barHelp[i]) : QString());
         action->setCheckable(true);
         action->setChecked(bar->isVisible());
+        toolBarMenu->addAction(action);
         connect(action, &QAction::triggered, bar, &QWidget::setVisible);
         // The document-only bars report back only while a document is open.
-        const bool documentOnly = i >= 3;
+        const bool documentOnly = menus.at(i).rule != ActionRule::Always;
         connect(bar, &QToolBar::visibilityChanged, this, [this, action, documentOnly](bool visible) {
             if (!documentOnly || m_activeWindow)
                 action->setChecked(visible);
         });
-        m_toolBarActions[i] = action;
     }
-    menu->addSeparator();
-
-    m_zoomMenu = menu->addMenu(resourceIcon("zoom.png"), tr("Zoom"));
-    m_zoomMenu->setObjectName(QStringLiteral("menuZoom"));
-    const struct {
-        const char *icon;
-        const char *text;
-        QKeySequence shortcut;
-        const char *extraShortcut;
-        const char *help;
-        const char *name;
-        void (QtWidgetImage::*slot)();
-    } zooms[] = {
-        // Ctrl+= as well: most keyboards need Shift for "+".
-        { "zoomplus.png", QT_TR_NOOP("Zoom +"), QKeySequence::ZoomIn, QT_TR_NOOP("Ctrl+="),
-            QT_TR_NOOP("Zoom plus the image"), "actionZoomIn", &QtWidgetImage::zoomIn },
-        { "zoomless.png", QT_TR_NOOP("Zoom -"), QKeySequence::ZoomOut, nullptr, QT_TR_NOOP("Zoom less the image"),
-            "actionZoomOut", &QtWidgetImage::zoomOut },
-        { "zoomreset.png", QT_TR_NOOP("Zoom reset"), QKeySequence(Qt::CTRL | Qt::Key_0), nullptr,
-            QT_TR_NOOP("Zoom the image to original size"), "actionZoomReset", &QtWidgetImage::zoomReset },
-        { "zoomfit.png", QT_TR_NOOP("Fit to window"), QKeySequence(), nullptr,
-            QT_TR_NOOP("Zoom the image so that all of it shows in the window"), "actionZoomFit",
-            &QtWidgetImage::zoomFit },
-    };
-    for (const auto &zoom : zooms) {
-        QAction *action = createAction(
-            m_zoomMenu, resourceIcon(zoom.icon), tr(zoom.text), zoom.shortcut, tr(zoom.help), QLatin1String(zoom.name));
-        if (zoom.extraShortcut) {
-            QList<QKeySequence> keys = action->shortcuts();
-            const QKeySequence extra(tr(zoom.extraShortcut));
-            if (!keys.contains(extra))
-                action->setShortcuts(keys << extra);
-        }
-        const auto slot = zoom.slot;
-        connect(action, &QAction::triggered, this, [this, slot] {
-            if (m_activeCanvas)
-                (m_activeCanvas->*slot)();
-        });
-    }
-    const QList<QToolButton *> buttons
-        = m_toolBars[2]->addMenuActions(menu, { { dockMenu, 5 }, { toolBarMenu, 7 }, { m_zoomMenu, 9 } });
-    m_zoomButton = buttons.at(2);
 }
 
-void MainWindow::buildToolMenu()
-{
-    m_toolMenu = menuBar()->addMenu(tr("Tool"));
-    m_toolMenu->setObjectName(QStringLiteral("menuTool"));
-    m_toolGroup = new QtActionGroup(nullptr);
-    const struct {
-        const char *icon;
-        const char *text;
-        int id;
-        const char *help;
-    } tools[] = {
-        { "toolpicker.png", QT_TR_NOOP("Picker"), QtToolMediator::Picker, QT_TR_NOOP("Activate tool picker") },
-        { "toolpoint.png", QT_TR_NOOP("Point"), QtToolMediator::Point, QT_TR_NOOP("Activate tool point") },
-        { "toolpointeraser.png", QT_TR_NOOP("Point eraser"), QtToolMediator::PointEraser,
-            QT_TR_NOOP("Activate tool point eraser") },
-        { "toolline.png", QT_TR_NOOP("Line"), QtToolMediator::Line, QT_TR_NOOP("Activate tool line") },
-        { "toolrectangle.png", QT_TR_NOOP("Rectangle"), QtToolMediator::Rectangle,
-            QT_TR_NOOP("Activate tool rectangle") },
-        { "toolpolygon.png", QT_TR_NOOP("Polygon"), QtToolMediator::Polygon, QT_TR_NOOP("Activate tool polygon") },
-        { "toolellipse.png", QT_TR_NOOP("Ellipse"), QtToolMediator::Ellipse, QT_TR_NOOP("Activate tool ellipse") },
-        { "toolflood.png", QT_TR_NOOP("Flood"), QtToolMediator::Flood, QT_TR_NOOP("Activate tool flood") },
-        { "tooltext.png", QT_TR_NOOP("Text"), QtToolMediator::Text, QT_TR_NOOP("Activate tool text") },
-        { "toolselectrectangle.png", QT_TR_NOOP("Rectangle select"), QtToolMediator::SelectRectangle,
-            QT_TR_NOOP("Activate tool rectangle selection") },
-        { "toolselectellipse.png", QT_TR_NOOP("Ellipse select"), QtToolMediator::SelectEllipse,
-            QT_TR_NOOP("Activate tool ellipse select") },
-        { "toolselectpolygon.png", QT_TR_NOOP("Polygon select"), QtToolMediator::SelectPolygon,
-            QT_TR_NOOP("Activate tool polygon select") },
-    };
-    for (size_t i = 0; i < m_toolActions.size(); ++i) {
-        QAction *action = createAction(m_toolMenu, resourceIcon(tools[i].icon), tr(tools[i].text), QKeySequence(),
-            tr(tools[i].help), QStringLiteral("actionTool%1").arg(tools[i].id));
-        action->setCheckable(true);
-        const int id = tools[i].id;
-        connect(
-            action, &QAction::triggered, this, [this, action, id](bool checked) { triggerTool(action, id, checked); });
-        m_toolGroup->addAction(action);
-        m_toolActions[i] = action;
-        m_toolIds[i] = id;
-    }
-    m_toolBars[3]->addMenuActions(m_toolMenu);
-}
-
-void MainWindow::triggerTool(QAction *action, int id, bool checked)
+void MainWindow::triggerTool(QAction *action, bool checked)
 {
     if (!m_activeCanvas)
         return;
     QtToolMediator *mediator = m_activeCanvas->toolMediator();
+    const int id = action->data().toInt();
     if (checked && id != QtToolMediator::NoTool) {
         mediator->setTool(id, m_pen, m_brush, m_font);
         if (QtTool *tool = mediator->tool())
@@ -519,98 +437,31 @@ void MainWindow::triggerTool(QAction *action, int id, bool checked)
     }
 }
 
-void MainWindow::buildTransformMenu()
+void MainWindow::runTransform(int id)
 {
-    m_transformMenu = menuBar()->addMenu(tr("Transform"));
-    m_transformMenu->setObjectName(QStringLiteral("menuTransform"));
-    const struct {
-        const char *icon;
-        const char *text;
-        const char *help;
-    } transforms[] = {
-        { "transformresize.png", QT_TR_NOOP("Resize"), QT_TR_NOOP("Resize and rescale the image") },
-        { "transformtrim.png", QT_TR_NOOP("Trim"), QT_TR_NOOP("Trim the image from top, bottom, left or right") },
-        { "transformformat.png", QT_TR_NOOP("Format"), QT_TR_NOOP("Change the image format") },
-        { "transformalphachannel.png", QT_TR_NOOP("Add alpha channel"),
-            QT_TR_NOOP("Add alpha channel to the image to include opacity and transparency") },
-        { "transforminvertrgb.png", QT_TR_NOOP("Invert RGB"),
-            QT_TR_NOOP("Invert red, green and blue channels of the image") },
-        { "transforminvertrgba.png", QT_TR_NOOP("Invert RGBA"),
-            QT_TR_NOOP("Invert red, green, blue and alpha channels of the image") },
-        { "transformrgbtobgr.png", QT_TR_NOOP("RGB to BGR"), QT_TR_NOOP("Swap red and blue channels of the image") },
-        { "transformfliph.png", QT_TR_NOOP("Flip horizontal"), QT_TR_NOOP("Flip the image horizontally") },
-        { "transformflipv.png", QT_TR_NOOP("Flip vertical"), QT_TR_NOOP("Flip the image vertically") },
-        { "transformrotate.png", QT_TR_NOOP("Rotate"), QT_TR_NOOP("Rotate the image") },
-        { "transformnoise.png", QT_TR_NOOP("Noise reduction"),
-            QT_TR_NOOP("Applies noise reduction to the image by setting each pixel with the median of the pixels "
-                       "around") },
-        { "transformblur.png", QT_TR_NOOP("Blur"), QT_TR_NOOP("Blurs the image") },
-        { "transformcontrol.png", QT_TR_NOOP("Control"), QT_TR_NOOP("Control for image values") },
-        { "transformcolorreduction.png", QT_TR_NOOP("Color reduction"),
-            QT_TR_NOOP("Reduce the depth color of the image") },
-        { "transformcombine.png", QT_TR_NOOP("Combine"), QT_TR_NOOP("Combine images") },
-    };
-    int index = 0;
-    for (const auto &t : transforms) {
-        QAction *action = createAction(m_transformMenu, resourceIcon(t.icon), tr(t.text), QKeySequence(), tr(t.help),
-            QStringLiteral("actionTransform%1").arg(index));
-        if (index == 3)
-            m_alphaChannelAction = action;
-        else if (index == 5)
-            m_invertRgbaAction = action;
-        else if (index == 6)
-            m_rgbToBgrAction = action;
-        ++index;
+    if (!m_activeCanvas)
+        return;
+    QPointer<QtWidgetImage> canvas = m_activeCanvas;
+    canvas->transformMediator()->run(QtTransformMediator::TransformId(id));
+    // Format, size and alpha may have changed: the rules and the status bar follow.
+    if (canvas)
+        updateActions();
+}
+
+void MainWindow::undo()
+{
+    if (m_activeCanvas) {
+        m_activeCanvas->undo();
+        updateActions();
     }
-    m_toolBars[4]->addMenuActions(m_transformMenu);
 }
 
-void MainWindow::buildWindowMenu()
+void MainWindow::redo()
 {
-    m_windowMenu = menuBar()->addMenu(tr("Window"));
-    m_windowMenu->setObjectName(QStringLiteral("menuWindow"));
-    connect(createAction(m_windowMenu, resourceIcon("cascade.png"), tr("Cascade"), QKeySequence(),
-                tr("Organize the windows in cascade"), QStringLiteral("actionCascade")),
-        &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
-    connect(createAction(m_windowMenu, resourceIcon("tile.png"), tr("Tile"), QKeySequence(),
-                tr("Organize the windows in tile"), QStringLiteral("actionTile")),
-        &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
-    m_windowMenu->addSeparator();
-    m_filesMenu = m_windowMenu->addMenu(resourceIcon("files.png"), tr("Files"));
-    m_filesMenu->setObjectName(QStringLiteral("menuFiles"));
-    m_filesMenu->setWhatsThis(tr("Show window"));
-    m_windowMenu->addSeparator();
-    connect(createAction(m_windowMenu, resourceIcon("previous.png"), tr("Previous"), QKeySequence(Qt::Key_PageUp),
-                tr("Show previous window"), QStringLiteral("actionPrevious")),
-        &QAction::triggered, m_mdiArea, &QMdiArea::activatePreviousSubWindow);
-    connect(createAction(m_windowMenu, resourceIcon("next.png"), tr("Next"), QKeySequence(Qt::Key_PageDown),
-                tr("Show next window"), QStringLiteral("actionNext")),
-        &QAction::triggered, m_mdiArea, &QMdiArea::activateNextSubWindow);
-    connect(createAction(m_windowMenu, resourceIcon("closeactive.png"), tr("Close active"), QKeySequence(),
-                tr("Close active window"), QStringLiteral("actionCloseActive")),
-        &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
-    connect(createAction(m_windowMenu, resourceIcon("closeall.png"), tr("Close all"), QKeySequence(),
-                tr("Close all windows"), QStringLiteral("actionCloseAll")),
-        &QAction::triggered, m_mdiArea, &QMdiArea::closeAllSubWindows);
-    m_toolBars[5]->addMenuActions(m_windowMenu, m_filesMenu, 3);
-}
-
-void MainWindow::buildHelpMenu()
-{
-    QMenu *menu = menuBar()->addMenu(tr("Help"));
-    menu->setObjectName(QStringLiteral("menuHelp"));
-    connect(createAction(menu, resourceIcon("whatsthis.png"), tr("WhatsThis mode..."), QKeySequence::WhatsThis,
-                tr("Activate context-sensitive help"), QStringLiteral("actionWhatsThis")),
-        &QAction::triggered, this, [] {
-            if (!QWhatsThis::inWhatsThisMode())
-                QWhatsThis::enterWhatsThisMode();
-        });
-    createAction(menu, resourceIcon("hints.png"), tr("Hints..."), QKeySequence(), tr("Show hints"),
-        QStringLiteral("actionHints"));
-    menu->addSeparator();
-    createAction(menu, resourceIcon("about.png"), tr("About..."), QKeySequence(), tr("Show about the author"),
-        QStringLiteral("actionAbout"));
-    m_toolBars[6]->addMenuActions(menu);
+    if (m_activeCanvas) {
+        m_activeCanvas->redo();
+        updateActions();
+    }
 }
 
 // ---------------------------------------------------------------- file commands

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ActionTable.h"
+
 #include <QMainWindow>
 #include <QPointer>
-#include <array>
+#include <QVector>
+#include <map>
 
 class QMenu;
 class QMimeData;
@@ -37,10 +40,13 @@ public:
     void openImage(const QImage &image);
     /// Opens what a drop or the clipboard carries: an image as an untitled document, else each local file.
     void openMimeData(const QMimeData *mimeData);
+    /// Enables every action, menu and tool bar by its rule for the active document and follows its state.
     void updateActions();
+    /// The action of `id`; null before the window is first shown (the menus are built then).
+    QAction *action(ActionId id) const;
+    QMenu *subMenu(SubMenuId id) const;
     /// Tells the user something in the status bar, for a while, without interrupting the work.
     void showMessage(const QString &message);
-    void enableDocumentActions(bool enabled);
     void readSettings();
     void writeSettings();
 
@@ -52,6 +58,10 @@ public:
     void printPreview();
     void showProperties();
     void pasteClipboard();
+    void undo();
+    void redo();
+    /// Runs the transform `id` (a QtTransformMediator::TransformId) on the active document.
+    void runTransform(int id);
     void addRecentFile(const QString &fileName);
     void clearRecentFiles();
     /// Files of the Recent menu from top (newest) to bottom.
@@ -74,56 +84,47 @@ protected:
 
 private:
     void buildMenus();
-    void buildFileMenu();
-    void buildEditMenu();
-    void buildViewMenu();
-    void buildToolMenu();
-    void buildTransformMenu();
-    void buildWindowMenu();
-    void buildHelpMenu();
-    QAction *createAction(QMenu *menu, const QIcon &icon, const QString &text, const QKeySequence &shortcut,
-        const QString &whatsThis, const QString &objectName);
-    void triggerTool(QAction *action, int id, bool checked);
+    QAction *addRow(QMenu *menu, const ActionRow &row);
+    void addToolRows(QMenu *menu);
+    void addTransformRows(QMenu *menu);
+    void fillToolBarMenu();
+    void triggerTool(QAction *action, bool checked);
     QtMdiWindow *addDocumentWindow(QtMdiWindow *window);
+
+    struct RuledAction {
+        QAction *action;
+        ActionRule rule;
+    };
+    struct RuledMenu {
+        QMenu *menu;
+        ActionRule rule;
+    };
+    struct RuledWidget {
+        QPointer<QWidget> widget;
+        ActionRule rule;
+    };
 
     bool m_menusBuilt = false;
     bool m_geometryRestored = false;
     QtMdiArea *m_mdiArea;
     QPointer<QtMdiWindow> m_activeWindow;
     QPointer<QtWidgetImage> m_activeCanvas;
-    std::array<QtToolBar *, 7> m_toolBars {};
+    QVector<QtToolBar *> m_toolBars;
     QtStatusBar *m_statusBar;
     QtPen *m_pen;
     QtBrush *m_brush;
     QtFont *m_font;
 
+    std::map<ActionId, QAction *> m_actions;
+    std::map<SubMenuId, QMenu *> m_subMenus;
+    std::map<SubMenuId, QToolButton *> m_subButtons;
+    QVector<RuledAction> m_ruledActions;
+    QVector<RuledMenu> m_ruledMenus;
+    QVector<RuledWidget> m_ruledWidgets;
+    QVector<QAction *> m_toolActions;
     QMenu *m_recentMenu = nullptr;
     QToolButton *m_recentButton = nullptr;
-    QMenu *m_toolMenu = nullptr;
-    QMenu *m_transformMenu = nullptr;
-    QMenu *m_zoomMenu = nullptr;
-    QToolButton *m_zoomButton = nullptr;
-    QMenu *m_windowMenu = nullptr;
     QMenu *m_filesMenu = nullptr;
-
-    QAction *m_saveAction = nullptr;
-    QAction *m_saveAsAction = nullptr;
-    QAction *m_printAction = nullptr;
-    QAction *m_printPreviewAction = nullptr;
-    QAction *m_propertiesAction = nullptr;
-    QAction *m_undoAction = nullptr;
-    QAction *m_redoAction = nullptr;
-    QAction *m_copyAction = nullptr;
-    QAction *m_tabbedAction = nullptr;
-    QAction *m_histogramAction = nullptr;
-    QAction *m_view3dAction = nullptr;
-    std::array<QAction *, 12> m_toolActions {};
-    std::array<int, 12> m_toolIds {};
-    QAction *m_alphaChannelAction = nullptr;
-    QAction *m_invertRgbaAction = nullptr;
-    QAction *m_rgbToBgrAction = nullptr;
-    std::array<QAction *, 3> m_dockActions {};
-    std::array<QAction *, 7> m_toolBarActions {};
 
     QtActionGroup *m_toolGroup = nullptr;
     QtActionGroup *m_windowGroup = nullptr;

@@ -148,6 +148,15 @@ bool QtWidgetImage::pushImage(const QImage &image)
     return true;
 }
 
+QtImage *QtWidgetImage::pushImageInPlace()
+{
+    QtImage *image = m_imageList->pushInPlace(QRegion());
+    updateUndoRedo();
+    return image;
+}
+
+QtImage *QtWidgetImage::editImageInPlace(const QRect &area) { return m_imageList->editInPlace(QRegion(area)); }
+
 void QtWidgetImage::undo()
 {
     if (m_imageList->undo()) {

@@ -41,6 +41,11 @@ public:
     /// copy that could not be allocated) is refused: nothing is recorded, the document stays as it was, the
     /// user is told (messageReported) and the result is false.
     bool pushImage(const QImage &image);
+    /// Records a new state equal to the current one, to be changed in place by editImageInPlace (one stroke),
+    /// and returns it; only the tiles an edit touches are copied for the older states. Null without an image.
+    QtImage *pushImageInPlace();
+    /// The current image, which the caller may change inside `area` (image coordinates) and nowhere else.
+    QtImage *editImageInPlace(const QRect &area);
     void undo();
     void redo();
     void setUndoRedoActions(QAction *undoAction, QAction *redoAction);

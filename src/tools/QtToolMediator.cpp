@@ -1,13 +1,8 @@
 #include "QtToolMediator.h"
 
 #include "QtTool.h"
-#include "QtToolEllipse.h"
-#include "QtToolLine.h"
-#include "QtToolPoint.h"
-#include "QtToolPointEraser.h"
-#include "QtToolPolygon.h"
-#include "QtToolRectangle.h"
 #include "QtWidgetImage.h"
+#include "ToolTable.h"
 
 QtToolMediator::QtToolMediator(QtWidgetImage *canvas)
     : QObject(canvas)
@@ -18,34 +13,11 @@ QtToolMediator::QtToolMediator(QtWidgetImage *canvas)
 
 QtToolMediator::~QtToolMediator() { delete m_tool; }
 
-namespace {
-QtTool *createTool(int id, QtWidgetImage *canvas, QtPen *pen, QtBrush *brush, QtFont *font)
-{
-    Q_UNUSED(font)
-    // A tool cannot draw without the models it reads; without them there is no tool.
-    switch (id) {
-    case QtToolMediator::Ellipse:
-        return pen && brush ? new QtToolEllipse(canvas, brush, pen) : nullptr;
-    case QtToolMediator::Line:
-        return pen ? new QtToolLine(canvas, pen) : nullptr;
-    case QtToolMediator::Point:
-        return pen ? new QtToolPoint(canvas, pen) : nullptr;
-    case QtToolMediator::PointEraser:
-        return pen ? new QtToolPointEraser(canvas, pen) : nullptr;
-    case QtToolMediator::Polygon:
-        return pen && brush ? new QtToolPolygon(canvas, brush, pen) : nullptr;
-    case QtToolMediator::Rectangle:
-        return pen && brush ? new QtToolRectangle(canvas, brush, pen) : nullptr;
-    default:
-        return nullptr;
-    }
-}
-}
-
 void QtToolMediator::setTool(int id, QtPen *pen, QtBrush *brush, QtFont *font)
 {
     m_toolId = id;
-    install(m_canvas->hasImage() ? createTool(id, m_canvas, pen, brush, font) : nullptr);
+    const ToolRow *row = ToolTable::row(id);
+    install(row && m_canvas->hasImage() ? row->create(m_canvas, pen, brush, font) : nullptr);
 }
 
 void QtToolMediator::install(QtTool *tool)

@@ -309,10 +309,13 @@ MainWindow *TestMainWindow::showWindow()
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         return nullptr;
-    m_window->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_window.get()))
-        return nullptr;
-    return m_window.get();
+    // Other tests on the same X server may take the focus in between: ask again before giving up.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_window->activateWindow();
+        if (QTest::qWaitForWindowActive(m_window.get(), 2000))
+            return m_window.get();
+    }
+    return nullptr;
 }
 
 QString TestMainWindow::writeImage(const QString &name, const QImage &image, const char *format)

@@ -691,8 +691,19 @@ void TestShapeTools::eraserStroke()
     QVERIFY(canvas.undo.isEnabled());
     for (int i = 1; i < stroke.size(); ++i)
         canvas.move(stroke.at(i));
-    // Nothing on the way to the first visible erase copies the image: the new state still shares its pixels.
-    QCOMPARE(canvas.widget.imageList()->at(1)->constBits(), canvas.widget.imageList()->at(0)->constBits());
+    // Nothing on the way to the first visible erase copies the whole image: the history keeps its own copy of
+    // only the tiles under the stroke (an image of another format is converted whole).
+    if (QtToolPointEraser::erasingFormat(original) == original.format()) {
+        QRect box;
+        for (const QPointF &point : stroke)
+            box |= QRect(truncated(canvas.mapped(point)), QSize(1, 1));
+        box = box.adjusted(-width - 2, -width - 2, width + 2, width + 2).intersected(original.rect());
+        const int side = QtImageList::tileSide;
+        const qint64 tiles
+            = qint64(box.right() / side - box.left() / side + 1) * (box.bottom() / side - box.top() / side + 1);
+        QVERIFY(canvas.widget.imageList()->storedBytes() <= tiles * side * side * original.depth() / 8);
+        QVERIFY(canvas.widget.imageList()->storedBytes() < original.sizeInBytes() || tiles > 1);
+    }
     const QImage shownDuring = canvas.repaint();
     canvas.release(stroke.last());
     QCOMPARE(canvas.states(), 2);

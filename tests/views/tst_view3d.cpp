@@ -1,4 +1,5 @@
 #include "CutByHigh.h"
+#include "LoadedModules.h"
 #include "PixelComponent.h"
 #include "QoVector3D.h"
 #include "QtDialog3DView.h"
@@ -61,6 +62,7 @@ class TestView3D : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void dialogStartsWithBothBoxesCheckedAndStatistics();
     void wheelStopsAtDistanceTen();
     void doubleClickRestoresTheCameraExactly();
@@ -83,6 +85,8 @@ void TestView3D::initTestCase()
     if (!QtWidget3DView::openGLProblem().isEmpty())
         QSKIP(qPrintable(QtWidget3DView::openGLProblem()));
 }
+
+void TestView3D::cleanupTestCase() { pinLoadedModules(); }
 
 QtWidgetImage *TestView3D::canvasWith(const QImage &image)
 {

@@ -1,0 +1,84 @@
+#include "ToolTable.h"
+
+#include "QtToolEllipse.h"
+#include "QtToolFlood.h"
+#include "QtToolLine.h"
+#include "QtToolPicker.h"
+#include "QtToolPoint.h"
+#include "QtToolPointEraser.h"
+#include "QtToolPolygon.h"
+#include "QtToolRectangle.h"
+#include "QtToolSelectEllipse.h"
+#include "QtToolSelectPolygon.h"
+#include "QtToolSelectRectangle.h"
+#include "QtToolText.h"
+
+#include <QtGlobal>
+
+namespace {
+// A tool cannot draw without the models it reads; without them there is no tool.
+template <class Tool> QtTool *withPen(QtWidgetImage *canvas, QtPen *pen, QtBrush *, QtFont *)
+{
+    return pen ? new Tool(canvas, pen) : nullptr;
+}
+
+template <class Tool> QtTool *withBrushAndPen(QtWidgetImage *canvas, QtPen *pen, QtBrush *brush, QtFont *)
+{
+    return pen && brush ? new Tool(canvas, brush, pen) : nullptr;
+}
+
+template <class Tool> QtTool *withAll(QtWidgetImage *canvas, QtPen *pen, QtBrush *brush, QtFont *font)
+{
+    return pen && brush && font ? new Tool(canvas, brush, pen, font) : nullptr;
+}
+
+QtTool *flood(QtWidgetImage *canvas, QtPen *, QtBrush *brush, QtFont *)
+{
+    return brush ? new QtToolFlood(canvas, brush) : nullptr;
+}
+}
+
+const QVector<ToolRow> &ToolTable::rows()
+{
+    static const QVector<ToolRow> table {
+        { QtToolMediator::Picker, "QtToolPicker", "toolpicker.png", QT_TRANSLATE_NOOP("ToolTable", "Picker"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool picker"), &withAll<QtToolPicker> },
+        { QtToolMediator::Point, "QtToolPoint", "toolpoint.png", QT_TRANSLATE_NOOP("ToolTable", "Point"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool point"), &withPen<QtToolPoint> },
+        { QtToolMediator::PointEraser, "QtToolPointEraser", "toolpointeraser.png",
+            QT_TRANSLATE_NOOP("ToolTable", "Point eraser"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool point eraser"), &withPen<QtToolPointEraser> },
+        { QtToolMediator::Line, "QtToolLine", "toolline.png", QT_TRANSLATE_NOOP("ToolTable", "Line"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool line"), &withPen<QtToolLine> },
+        { QtToolMediator::Rectangle, "QtToolRectangle", "toolrectangle.png",
+            QT_TRANSLATE_NOOP("ToolTable", "Rectangle"), QT_TRANSLATE_NOOP("ToolTable", "Activate tool rectangle"),
+            &withBrushAndPen<QtToolRectangle> },
+        { QtToolMediator::Polygon, "QtToolPolygon", "toolpolygon.png", QT_TRANSLATE_NOOP("ToolTable", "Polygon"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool polygon"), &withBrushAndPen<QtToolPolygon> },
+        { QtToolMediator::Ellipse, "QtToolEllipse", "toolellipse.png", QT_TRANSLATE_NOOP("ToolTable", "Ellipse"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool ellipse"), &withBrushAndPen<QtToolEllipse> },
+        { QtToolMediator::Flood, "QtToolFlood", "toolflood.png", QT_TRANSLATE_NOOP("ToolTable", "Flood"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool flood"), &flood },
+        { QtToolMediator::Text, "QtToolText", "tooltext.png", QT_TRANSLATE_NOOP("ToolTable", "Text"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool text"), &withAll<QtToolText> },
+        { QtToolMediator::SelectRectangle, "QtToolSelectRectangle", "toolselectrectangle.png",
+            QT_TRANSLATE_NOOP("ToolTable", "Rectangle select"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool rectangle selection"), &withPen<QtToolSelectRectangle> },
+        { QtToolMediator::SelectEllipse, "QtToolSelectEllipse", "toolselectellipse.png",
+            QT_TRANSLATE_NOOP("ToolTable", "Ellipse select"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool ellipse select"), &withPen<QtToolSelectEllipse> },
+        { QtToolMediator::SelectPolygon, "QtToolSelectPolygon", "toolselectpolygon.png",
+            QT_TRANSLATE_NOOP("ToolTable", "Polygon select"),
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool polygon select"), &withPen<QtToolSelectPolygon> },
+    };
+    return table;
+}
+
+const ToolRow *ToolTable::row(int id)
+{
+    for (const ToolRow &row : rows()) {
+        if (row.id == id)
+            return &row;
+    }
+    return nullptr;
+}

@@ -1,0 +1,127 @@
+#include "ActionTable.h"
+#include "MainWindow.h"
+#include "QtBrush.h"
+#include "QtFont.h"
+#include "QtPen.h"
+#include "QtTool.h"
+#include "QtToolMediator.h"
+#include "QtWidgetImage.h"
+#include "ToolTable.h"
+#include "TransformTable.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QtTest>
+#include <memory>
+
+// The tables are what the menus, the tool bars and the dispatchers are built from: a row that is wrong
+// here is wrong everywhere at once.
+class TestActionTable : public QObject {
+    Q_OBJECT
+private slots:
+    void rulesJudgeTheActiveDocument_data();
+    void rulesJudgeTheActiveDocument();
+    void everyToolRowMakesItsClass();
+    void everyTransformHasOneRow();
+    void windowBuildsEveryRowOnce();
+};
+
+void TestActionTable::rulesJudgeTheActiveDocument_data()
+{
+    QTest::addColumn<int>("rule");
+    // Enabled for: no document, opaque RGB, translucent ARGB, indexed.
+    QTest::addColumn<QVector<bool>>("expected");
+    QTest::newRow("always") << int(ActionRule::Always) << QVector<bool> { true, true, true, true };
+    QTest::newRow("with a document") << int(ActionRule::WithDocument) << QVector<bool> { false, true, true, true };
+    QTest::newRow("with alpha") << int(ActionRule::WithAlpha) << QVector<bool> { false, false, true, false };
+    QTest::newRow("without alpha") << int(ActionRule::WithoutAlpha) << QVector<bool> { false, true, false, true };
+    QTest::newRow("channel format") << int(ActionRule::ChannelFormat) << QVector<bool> { false, true, true, false };
+    QTest::newRow("owner") << int(ActionRule::Owner) << QVector<bool> { false, false, false, false };
+}
+
+void TestActionTable::rulesJudgeTheActiveDocument()
+{
+    QFETCH(int, rule);
+    QFETCH(QVector<bool>, expected);
+    const struct {
+        bool document, alpha, channels;
+    } kinds[] = { { false, false, true }, { true, false, true }, { true, true, true }, { true, false, false } };
+    for (int i = 0; i < 4; ++i) {
+        const auto &kind = kinds[i];
+        QCOMPARE(ActionTable::enabled(ActionRule(rule), kind.document, kind.alpha, kind.channels), expected.at(i));
+    }
+}
+
+void TestActionTable::everyToolRowMakesItsClass()
+{
+    QtWidgetImage canvas(nullptr, nullptr, nullptr);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    canvas.setImage(image);
+    QtPen pen;
+    QtBrush brush;
+    QtFont font;
+    QSet<int> ids;
+    for (const ToolRow &row : ToolTable::rows()) {
+        QVERIFY2(!ids.contains(row.id), row.className);
+        ids.insert(row.id);
+        QCOMPARE(ToolTable::row(row.id), &row);
+        std::unique_ptr<QtTool> tool(row.create(&canvas, &pen, &brush, &font));
+        QVERIFY2(tool, row.className);
+        QCOMPARE(tool->metaObject()->className(), row.className);
+        // Without its models a tool is not made at all.
+        QVERIFY(!std::unique_ptr<QtTool>(row.create(&canvas, nullptr, nullptr, nullptr)));
+    }
+    QCOMPARE(ids.size(), 12);
+    QVERIFY(!ToolTable::row(QtToolMediator::NoTool));
+}
+
+void TestActionTable::everyTransformHasOneRow()
+{
+    QSet<int> ids;
+    for (const TransformRow &row : TransformTable::rows()) {
+        QVERIFY(!ids.contains(row.id));
+        ids.insert(row.id);
+        QVERIFY(QFile::exists(QStringLiteral(":/icon/") + QLatin1String(row.icon)));
+    }
+    for (int id = QtTransformMediator::AlphaChannel; id <= QtTransformMediator::Trim; ++id)
+        QVERIFY2(ids.contains(id), qPrintable(QString::number(id)));
+}
+
+void TestActionTable::windowBuildsEveryRowOnce()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSet<QString> names;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->objectName().isEmpty() || action->menu())
+            continue;
+        QVERIFY2(!names.contains(action->objectName()), qPrintable(action->objectName()));
+        names.insert(action->objectName());
+    }
+    for (const MenuTable &menu : ActionTable::menus()) {
+        QVERIFY(window.findChild<QMenu *>(QLatin1String(menu.objectName)));
+        for (const MenuItem &item : menu.items) {
+            if (item.kind == MenuItem::Kind::Action) {
+                QAction *action = window.action(item.row.id);
+                QVERIFY2(action, item.row.objectName);
+                QCOMPARE(action->objectName(), QLatin1String(item.row.objectName));
+                QVERIFY(!action->text().isEmpty());
+                QVERIFY(!action->whatsThis().isEmpty());
+                QVERIFY(!action->icon().isNull());
+            } else if (item.kind == MenuItem::Kind::SubMenu) {
+                QVERIFY2(window.subMenu(item.subMenu), item.subObjectName);
+                for (const ActionRow &row : item.subRows)
+                    QVERIFY2(window.action(row.id), row.objectName);
+            }
+        }
+    }
+    QCOMPARE(window.subMenu(SubMenuId::Tool)->actions().size(), ToolTable::rows().size());
+    QCOMPARE(window.subMenu(SubMenuId::Transform)->actions().size(), TransformTable::rows().size());
+}
+
+QTEST_MAIN(TestActionTable)
+#include "tst_actiontable.moc"

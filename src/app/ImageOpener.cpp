@@ -1,5 +1,6 @@
 #include "ImageOpener.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -25,14 +26,14 @@ ImageOpener::ImageOpener(const DecodeBudget &budget, QWidget *window)
 // The decoder, a member, lets go of a decode under way without a word.
 ImageOpener::~ImageOpener() { m_decoder.disconnect(this); }
 
-void ImageOpener::openFile(const QString &fileName)
+int ImageOpener::openFile(const QString &fileName)
 {
-    enqueue({ fileName, QByteArray(), QByteArray(), QFileInfo(fileName).fileName() });
+    return enqueue({ 0, fileName, QByteArray(), QByteArray(), QFileInfo(fileName).fileName() });
 }
 
-void ImageOpener::openData(const QByteArray &data, const QByteArray &formatHint, const QString &label)
+int ImageOpener::openData(const QByteArray &data, const QByteArray &formatHint, const QString &label)
 {
-    enqueue({ QString(), data, formatHint, label });
+    return enqueue({ 0, QString(), data, formatHint, label });
 }
 
 QByteArray ImageOpener::encodedImage(const QMimeData &mimeData, QByteArray *formatHint)
@@ -70,6 +71,27 @@ bool ImageOpener::isPending(const QString &fileName) const
         m_queue.begin(), m_queue.end(), [&fileName](const Request &request) { return request.fileName == fileName; });
 }
 
+bool ImageOpener::isPending(int ticket) const
+{
+    if (m_busy && m_current.ticket == ticket)
+        return true;
+    return std::any_of(
+        m_queue.begin(), m_queue.end(), [ticket](const Request &request) { return request.ticket == ticket; });
+}
+
+void ImageOpener::wait(int ticket)
+{
+    if (!isPending(ticket))
+        return;
+    QEventLoop loop;
+    const QMetaObject::Connection ended = connect(this, &ImageOpener::requestEnded, &loop, [this, ticket, &loop] {
+        if (!isPending(ticket))
+            loop.quit();
+    });
+    loop.exec();
+    disconnect(ended);
+}
+
 bool ImageOpener::isBusy() const { return m_busy; }
 
 DecodeBudget ImageOpener::budget() const { return m_decoder.budget(); }
@@ -78,17 +100,23 @@ QProgressDialog *ImageOpener::progressDialog() const { return m_progress; }
 
 void ImageOpener::cancel()
 {
-    m_queue.clear();
+    std::deque<Request> dropped;
+    dropped.swap(m_queue);
+    for (const Request &request : dropped)
+        emit requestEnded(request.ticket);
     // Hands back the cancelled result at once, which ends the line.
     if (m_busy)
         m_decoder.cancel();
 }
 
-void ImageOpener::enqueue(Request request)
+int ImageOpener::enqueue(Request request)
 {
+    request.ticket = ++m_lastTicket;
+    const int ticket = request.ticket;
     m_queue.push_back(std::move(request));
     if (!m_busy)
         next();
+    return ticket;
 }
 
 void ImageOpener::next()
@@ -150,14 +178,20 @@ void ImageOpener::decoded(const DecodeResult &result)
     case DecodeResult::Decoded:
         emit opened(result);
         break;
+    case DecodeResult::Failed:
+        if (!done.fileName.isEmpty()) {
+            emit unreadable(result);
+            break;
+        }
+        emit refused(tr("%1 cannot be opened. %2").arg(done.label, result.reason));
+        break;
     case DecodeResult::Refused:
-    case DecodeResult::Failed: {
         emit refused(done.fileName.isEmpty() ? tr("%1 cannot be opened. %2").arg(done.label, result.reason)
                                              : tr("\"%1\" cannot be opened. %2").arg(done.label, result.reason));
         break;
-    }
     case DecodeResult::Cancelled:
         break;
     }
     next();
+    emit requestEnded(done.ticket);
 }

@@ -24,16 +24,21 @@ public:
     ImageOpener(const DecodeBudget &budget, QWidget *window);
     ~ImageOpener() override;
 
-    void openFile(const QString &fileName);
+    /// Each request returns its ticket, for `isPending` and `wait`.
+    int openFile(const QString &fileName);
     /// `formatHint` names the format ("png") when the bytes come with a type; `label` names the image in
     /// messages ("The pasted image").
-    void openData(const QByteArray &data, const QByteArray &formatHint, const QString &label);
+    int openData(const QByteArray &data, const QByteArray &formatHint, const QString &label);
     /// The undecoded bytes of the image a drop or the clipboard offers, preferring PNG, and the format its type
     /// names; empty when it offers none (an image handed over inside this process is already decoded).
     static QByteArray encodedImage(const QMimeData &mimeData, QByteArray *formatHint);
 
     /// Whether `fileName` is being opened or waits to be.
     bool isPending(const QString &fileName) const;
+    bool isPending(int ticket) const;
+    /// Runs the event loop until the request of `ticket` has ended (opened, refused or cancelled): the window
+    /// goes on meanwhile, repainting and taking input, while the image is decoded elsewhere.
+    void wait(int ticket);
     bool isBusy() const;
     /// Stops the decode under way and forgets what waits.
     void cancel();
@@ -43,20 +48,26 @@ public:
 signals:
     /// A decoded image, with the file it came from (empty for bytes).
     void opened(DecodeResult _rResult);
-    /// An image that will not open, in one sentence naming it and why.
+    /// A file that is there but does not decode (not an image, damaged); the result says why.
+    void unreadable(DecodeResult _rResult);
+    /// An image that will not open: beyond the budget, or bytes that do not decode. One sentence naming it and
+    /// why.
     void refused(QString _sMessage);
     /// Nothing is being opened any more.
     void idle();
+    /// A request ended, whichever way.
+    void requestEnded(int _iTicket);
 
 private:
     struct Request {
+        int ticket = 0;
         QString fileName;
         QByteArray data;
         QByteArray formatHint;
         QString label;
     };
 
-    void enqueue(Request request);
+    int enqueue(Request request);
     void next();
     void decoded(const DecodeResult &result);
     void showProgress();
@@ -69,4 +80,5 @@ private:
     std::deque<Request> m_queue;
     Request m_current;
     bool m_busy = false;
+    int m_lastTicket = 0;
 };

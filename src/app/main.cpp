@@ -3,6 +3,7 @@
 #include "QtDialogSplash.h"
 
 #include <QCommandLineParser>
+#include <QTimer>
 
 #ifndef QUILLMARK_VERSION
 #define QUILLMARK_VERSION "2.0"
@@ -72,6 +73,8 @@ int main(int argc, char *argv[])
 
     MainWindow mainWindow;
     mainWindow.start(parser.positionalArguments());
+    // After the files of the command line, from the running event loop.
+    QTimer::singleShot(0, &mainWindow, [&mainWindow] { mainWindow.offerRecovery(); });
     // Shown after the main window so that the main window's activation does not take its focus and close it.
     const QByteArray noSplashVariable = qgetenv("QUILLMARK_NO_SPLASH");
     if (!parser.isSet(noSplash) && (noSplashVariable.isEmpty() || noSplashVariable == "0")) {

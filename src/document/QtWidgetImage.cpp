@@ -88,7 +88,11 @@ bool QtWidgetImage::setImage(const QImage &image, const QString &fileName)
 
 bool QtWidgetImage::restoreUnsaved(const QImage &image, const QString &fileName)
 {
-    m_fileName = fileName.isEmpty() ? nextUntitledName() : fileName;
+    // An untitled document keeps the name it has.
+    if (!fileName.isEmpty())
+        m_fileName = fileName;
+    else if (m_fileName.isEmpty())
+        m_fileName = nextUntitledName();
     m_imageList->resetUnsaved(image);
     zoomReset();
     updateUndoRedo();

@@ -36,8 +36,8 @@ class TestImageOpener : public QObject {
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // Files open one after the other in the order asked; those that cannot open say which one and why, in one
-    // message each, and the line goes on.
+    // Files open one after the other in the order asked; one beyond the budget says which one and why in one
+    // message, one that does not decode hands back why, and the line goes on.
     void opensInOrderAndSaysWhyNot()
     {
         const QImage first = TestImages::photo(QSize(31, 17), QImage::Format_ARGB32);
@@ -50,6 +50,7 @@ private slots:
         ImageOpener opener(budget, &window);
         QSignalSpy opened(&opener, &ImageOpener::opened);
         QSignalSpy refused(&opener, &ImageOpener::refused);
+        QSignalSpy unreadable(&opener, &ImageOpener::unreadable);
         QSignalSpy idle(&opener, &ImageOpener::idle);
         for (const QString &name :
             { m_dir.filePath(QStringLiteral("first.png")), bomb, text, m_dir.filePath(QStringLiteral("second.bmp")) })
@@ -68,13 +69,15 @@ private slots:
         QCOMPARE(result(1).fileName, m_dir.filePath(QStringLiteral("second.bmp")));
         QCOMPARE_IMAGES(result(1).image.convertToFormat(QImage::Format_RGB32), second);
 
-        QCOMPARE(refused.count(), 2);
+        QCOMPARE(refused.count(), 1);
         const QString bombMessage = refused.at(0).first().toString();
         QVERIFY2(bombMessage.startsWith(QStringLiteral("\"bomb.jpg\" cannot be opened.")), qPrintable(bombMessage));
         QVERIFY2(bombMessage.contains(QStringLiteral("60000 × 60000")), qPrintable(bombMessage));
-        const QString textMessage = refused.at(1).first().toString();
-        QVERIFY2(textMessage.startsWith(QStringLiteral("\"notes.png\" cannot be opened.")), qPrintable(textMessage));
-        QVERIFY(textMessage.size() > QStringLiteral("\"notes.png\" cannot be opened.").size() + 5);
+        QCOMPARE(unreadable.count(), 1);
+        const DecodeResult notImage = unreadable.first().first().value<DecodeResult>();
+        QCOMPARE(notImage.fileName, text);
+        QVERIFY(notImage.image.isNull());
+        QVERIFY(!notImage.reason.isEmpty());
     }
 
     // Bytes from a drop or the clipboard take the same line and the same budget.
@@ -86,14 +89,16 @@ private slots:
         QSignalSpy refused(&opener, &ImageOpener::refused);
         QSignalSpy idle(&opener, &ImageOpener::idle);
         opener.openData(CraftedImages::png(70000, 70000, 4096), "png", QStringLiteral("The pasted image"));
+        opener.openData("no image here", "png", QStringLiteral("The dropped image"));
         const QImage image = TestImages::photo(QSize(12, 9), QImage::Format_ARGB32);
         QByteArray png;
         QBuffer buffer(&png);
         QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "png"));
         opener.openData(png, "png", QStringLiteral("The pasted image"));
         QVERIFY(idle.wait(20000));
-        QCOMPARE(refused.count(), 1);
-        QVERIFY(refused.first().first().toString().startsWith(QStringLiteral("The pasted image cannot be opened.")));
+        QCOMPARE(refused.count(), 2);
+        QVERIFY(refused.at(0).first().toString().startsWith(QStringLiteral("The pasted image cannot be opened.")));
+        QVERIFY(refused.at(1).first().toString().startsWith(QStringLiteral("The dropped image cannot be opened.")));
         QCOMPARE(opened.count(), 1);
         const DecodeResult result = opened.first().first().value<DecodeResult>();
         QVERIFY(result.fileName.isEmpty());

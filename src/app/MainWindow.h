@@ -11,7 +11,6 @@
 class ImageOpener;
 class QMenu;
 class QMimeData;
-class RecoveryStore;
 class QToolButton;
 class QtActionGroup;
 class QtBrush;
@@ -22,6 +21,7 @@ class QtPen;
 class QtStatusBar;
 class QtToolBar;
 class QtWidgetImage;
+class RecoveryStore;
 
 /// The main window: document area, menus and tool bars, status bar and the drawing attribute models.
 /// Everything in it follows the active document window (updateActions).

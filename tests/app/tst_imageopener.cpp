@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,9 +24,6 @@ QString written(const QTemporaryDir &dir, const QString &name, const QByteArray 
         return QString();
     return file.fileName();
 }
-
-// Zero rows that take a while to inflate: well over the progress delay, within the budget below.
-QByteArray slowPng() { return CraftedImages::png(8000, 8000, 8000 * (8000 * 4 + 1)); }
 
 const DecodeBudget budget(qint64(1) << 30, qint64(1) << 30);
 
@@ -105,27 +103,37 @@ private slots:
         QCOMPARE_IMAGES(result.image, image);
     }
 
-    // A quick open shows no progress; a slow one shows it past the delay, and its Cancel stops it together
-    // with what waits, within a second and without a result.
+    // A quick open shows no progress. A file whose bytes stop coming after its header (a pipe nobody writes
+    // to) shows it once the delay has passed and not before, and its Cancel ends the open at once, with
+    // everything waiting, although the reader is stuck in a read.
     void progressShowsLateAndCancels()
     {
-        const QImage quick = TestImages::photo(QSize(20, 20), QImage::Format_ARGB32);
-        QVERIFY(quick.save(m_dir.filePath(QStringLiteral("quick.png"))));
-        const QString slow = written(m_dir, QStringLiteral("slow.png"), slowPng());
+        const QString quick = m_dir.filePath(QStringLiteral("quick.png"));
+        QVERIFY(TestImages::photo(QSize(20, 20), QImage::Format_ARGB32).save(quick));
         QWidget window;
         window.show();
         ImageOpener opener(budget, &window);
         QSignalSpy opened(&opener, &ImageOpener::opened);
         QSignalSpy idle(&opener, &ImageOpener::idle);
-        opener.openFile(m_dir.filePath(QStringLiteral("quick.png")));
+        opener.openFile(quick);
         QVERIFY(idle.wait(20000));
         QTest::qWait(ImageOpener::progressDelay + 100);
         QVERIFY(!opener.progressDialog() || !opener.progressDialog()->isVisible());
 
+        const QString pipe = m_dir.filePath(QStringLiteral("slow.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QElapsedTimer clock;
         clock.start();
-        opener.openFile(slow);
-        opener.openFile(m_dir.filePath(QStringLiteral("quick.png")));
+        opener.openFile(pipe);
+        opener.openFile(quick);
+        // Meets the decoder opening the other end.
+        QFile writer(pipe);
+        QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        // Signature, header and the start of the pixel data.
+        const QByteArray head = CraftedImages::png(2000, 2000, 2000 * 8001).left(8 + 25 + 8 + 16);
+        QCOMPARE(writer.write(head), qint64(head.size()));
+        QTest::qWait(ImageOpener::progressDelay - 200);
+        QVERIFY(!opener.progressDialog() || !opener.progressDialog()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(opener.progressDialog() && opener.progressDialog()->isVisible(), 5000);
         QVERIFY(clock.elapsed() >= ImageOpener::progressDelay);
         QVERIFY(opener.isBusy());
@@ -134,9 +142,12 @@ private slots:
         QVERIFY(cancel);
         clock.restart();
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QVERIFY(idle.count() == 2 || idle.wait(1000));
+        QCOMPARE(idle.count(), 2);
         QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(!opener.isBusy());
         QVERIFY(!opener.progressDialog()->isVisible());
+        // The decoder's thread, still in its read, ends; nothing arrives from it.
+        writer.close();
         QTest::qWait(300);
         QCOMPARE(opened.count(), 1);
     }

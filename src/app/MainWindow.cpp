@@ -71,6 +71,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_opener, &ImageOpener::unreadable, this, &MainWindow::openDecoded);
     connect(m_opener, &ImageOpener::refused, this, &MainWindow::showMessage);
     m_recovery = new RecoveryStore(RecoveryStore::defaultFolder(), this);
+    connect(m_recovery, &RecoveryStore::snapshotFailed, this, &MainWindow::showMessage);
     HistoryBudget *history = HistoryBudget::shared();
     history->setMaxBytes(HistoryBudget::bytesFromSettings(settings));
     connect(history, &HistoryBudget::limitReached, this, [this](qint64 maxBytes) {

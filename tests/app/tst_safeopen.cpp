@@ -214,6 +214,24 @@ private slots:
         QVERIFY(!none.seen());
     }
 
+    // Work that cannot be kept for recovery (the folder is gone, the disk full) is told in the status bar.
+    void failedSnapshotIsTold()
+    {
+        const QString folder = RecoveryStore::defaultFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_window->openImage(TestImages::photo(QSize(16, 16), QImage::Format_ARGB32));
+        QtWidgetImage *canvas = m_window->activeCanvas();
+        QVERIFY(canvas->pushImage(canvas->currentImage()->mirrored()));
+        m_window->recoveryStore()->flush();
+        const QString message = m_window->statusBarWidget()->currentMessage();
+        QFile::remove(folder);
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Unsaved work could not be kept for recovery: ")), qPrintable(message));
+    }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<MainWindow> m_window;

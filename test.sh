@@ -4,6 +4,7 @@
 #   ./test.sh                    gcc, in build-test/
 #   CXX=clang++ ./test.sh        clang, in build-test-clang/
 #   QUILLMARK_TSAN=1 ./test.sh   ThreadSanitizer instead, in build-tsan/ (give -R to pick the threaded tests)
+#   QUILLMARK_BUILD_ONLY=1       builds (warnings are errors) without running the tests
 # Where clang and its libFuzzer are at hand, each fuzz/fuzz_*.cpp program then runs for QUILLMARK_FUZZ_SECONDS
 # (default 60; 0 skips) under AddressSanitizer and UndefinedBehaviorSanitizer, built in build-fuzz/.
 set -euo pipefail
@@ -32,6 +33,7 @@ fi
 export CCACHE_BASEDIR="$here"
 CXX="$compiler" cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+[ -z "${QUILLMARK_BUILD_ONLY:-}" ] || exit 0
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"

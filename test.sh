@@ -5,6 +5,8 @@
 #   CXX=clang++ ./test.sh        clang, in build-test-clang/
 #   QUILLMARK_TSAN=1 ./test.sh   ThreadSanitizer instead, in build-tsan/ (give -R to pick the threaded tests)
 #   QUILLMARK_BUILD_ONLY=1       builds (warnings are errors) without running the tests
+# Where clang and its libFuzzer are at hand, each fuzz/fuzz_*.cpp program then runs for QUILLMARK_FUZZ_SECONDS
+# (default 60; 0 skips) under AddressSanitizer and UndefinedBehaviorSanitizer, built in build-fuzz/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 compiler=${CXX:-g++}
@@ -47,4 +49,29 @@ if [ -n "${DISPLAY:-}" ]; then
     "${ctest_cmd[@]}"
 else
     xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" "${ctest_cmd[@]}"
+fi
+
+fuzz_seconds=${QUILLMARK_FUZZ_SECONDS:-60}
+fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }'
+if [ -z "${QUILLMARK_TSAN:-}" ] && [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null \
+    && echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
+    fuzz_build="$here/build-fuzz"
+    CXX=clang++ cmake -S "$here" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_BENCH=OFF \
+        -DQUILLMARK_SANITIZE=ON -DQUILLMARK_FUZZ=ON >/dev/null
+    fuzzers=()
+    for source in "$here"/fuzz/fuzz_*.cpp; do
+        fuzzers+=("$(basename "$source" .cpp)")
+    done
+    cmake --build "$fuzz_build" -j"$(nproc)" --target "${fuzzers[@]}"
+    CXX=clang++ "$here/fuzz/make_seed_corpus.sh" "$fuzz_build/corpus" >/dev/null
+    for fuzzer in "${fuzzers[@]}"; do
+        corpus="$fuzz_build/corpus/${fuzzer#fuzz_}"
+        mkdir -p "$corpus"
+        echo "$fuzzer: ${fuzz_seconds} s"
+        # A finding stops the run with its input saved in the build folder; one input may take 10 s at most.
+        QT_QPA_PLATFORM=offscreen "$fuzz_build/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 \
+            -artifact_prefix="$fuzz_build/$fuzzer-" -print_final_stats=1 "$corpus" 2>"$fuzz_build/$fuzzer.log" \
+            || { tail -n 60 "$fuzz_build/$fuzzer.log"; exit 1; }
+        grep -E '^stat::number_of_executed_runs|^Done' "$fuzz_build/$fuzzer.log" || true
+    done
 fi

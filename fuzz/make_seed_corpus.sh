@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Writes the seed corpus of fuzz_open into the folder given (default build-fuzz/corpus/open): a small picture in
-# every format the image plug-ins write, hand-made GIF and TGA files, and the crafted decompression bombs of
-# the decoder tests. Each file starts with the byte that picks its format hint (fuzz/FuzzOpenHints.h).
+# Writes the seed corpora into the folder given (default build-fuzz/corpus), one subfolder per fuzz program.
+# open/: a small picture in every format the image plug-ins write, hand-made GIF and TGA files, and the crafted
+# decompression bombs of the decoder tests; each file starts with the byte that picks its format hint
+# (fuzz/FuzzOpenHints.h). gradient/: gradient files of a few shapes, from the editor's own writer.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-out=${1:-"$here/../build-fuzz/corpus/open"}
-mkdir -p "$out"
+out=${1:-"$here/../build-fuzz/corpus"}
+mkdir -p "$out/open" "$out/gradient"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/seeds.cpp" <<'CPP'
 #include "CraftedImages.h"
 #include "FuzzOpenHints.h"
+#include "GradientFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -26,13 +28,31 @@ static int hintIndex(const char *hint)
     return 0;
 }
 
+static void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 static void seed(const QString &folder, const QString &name, const char *hint, const QByteArray &bytes)
 {
-    QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    file.putChar(char(hintIndex(hint)));
-    file.write(bytes);
+    writeFile(folder + QStringLiteral("/open/") + name, char(hintIndex(hint)) + bytes);
+}
+
+static void gradientSeeds(const QString &folder)
+{
+    GradientFile::Pairs two;
+    two.insert(0.0, QColor(0, 0, 0));
+    two.insert(1.0, QColor(255, 255, 255, 128));
+    GradientFile::Pairs many;
+    for (int i = 0; i <= 8; ++i)
+        many.insert(i / 8.0, QColor::fromHsv(i * 40, 200, 255 - i * 20, 255 - i * 10));
+    many.insert(0.5, QColor::fromCmyk(10, 20, 30, 40));
+    const QString gradients = folder + QStringLiteral("/gradient/");
+    writeFile(gradients + QStringLiteral("empty.grd"), GradientFile::encode({}));
+    writeFile(gradients + QStringLiteral("two.grd"), GradientFile::encode(two));
+    writeFile(gradients + QStringLiteral("many.grd"), GradientFile::encode(many));
 }
 
 int main(int argc, char **argv)
@@ -62,10 +82,12 @@ int main(int argc, char **argv)
     seed(folder, QStringLiteral("bomb.tif"), "tif", CraftedImages::tiff(60000, 60000));
     seed(folder, QStringLiteral("bomb.gif"), "gif", CraftedImages::gif(60000, 60000));
     seed(folder, QStringLiteral("bomb.bmp"), "bmp", CraftedImages::bmp(60000, 60000));
+    gradientSeeds(folder);
     return 0;
 }
 CPP
-${CXX:-g++} -std=c++17 -O1 -fPIC -I"$here" -I"$here/../tests/support" "$work/seeds.cpp" \
-    "$here/../tests/support/CraftedImages.cpp" $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
+${CXX:-g++} -std=c++17 -O1 -fPIC -I"$here" -I"$here/../tests/support" -I"$here/../src/attributes/gradient" \
+    "$work/seeds.cpp" "$here/../tests/support/CraftedImages.cpp" "$here/../src/attributes/gradient/GradientFile.cpp" \
+    $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
 QT_QPA_PLATFORM=offscreen "$work/seeds" "$out"
-echo "$(ls "$out" | wc -l) seeds in $out"
+echo "$(ls "$out/open" | wc -l) seeds in $out/open, $(ls "$out/gradient" | wc -l) in $out/gradient"

@@ -2,6 +2,8 @@
 
 #include "ActionTable.h"
 #include "DisplaySettings.h"
+#include "HistoryBudget.h"
+#include "ImageOpener.h"
 #include "QtActionGroup.h"
 #include "QtApplication.h"
 #include "QtBrush.h"
@@ -24,6 +26,9 @@
 #include "QtTransformMediator.h"
 #include "QtWidgetImage.h"
 #include "RecentFiles.h"
+#include "RecoveryOffer.h"
+#include "RecoveryStore.h"
+#include "RecoveryWatch.h"
 #include "ToolTable.h"
 #include "TransformTable.h"
 
@@ -62,6 +67,19 @@ MainWindow::MainWindow(QWidget *parent)
     m_recentFiles = new RecentFiles(this);
     connect(m_recentFiles, &RecentFiles::changed, this, &MainWindow::showRecentFiles);
     connect(m_recentFiles, &RecentFiles::fileChosen, this, &MainWindow::openFile);
+    const QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+    m_opener = new ImageOpener(DecodeBudget::fromSettings(settings), this);
+    connect(m_opener, &ImageOpener::opened, this, &MainWindow::openDecoded);
+    connect(m_opener, &ImageOpener::unreadable, this, &MainWindow::openDecoded);
+    connect(m_opener, &ImageOpener::refused, this, &MainWindow::showMessage);
+    m_recovery = new RecoveryStore(RecoveryStore::defaultFolder(), this);
+    connect(m_recovery, &RecoveryStore::snapshotFailed, this, &MainWindow::showMessage);
+    HistoryBudget *history = HistoryBudget::shared();
+    history->setMaxBytes(HistoryBudget::bytesFromSettings(settings));
+    connect(history, &HistoryBudget::limitReached, this, [this](qint64 maxBytes) {
+        showMessage(tr("The undo history of all images reached %1 MB: the oldest steps are let go to stay within it.")
+                        .arg(maxBytes >> 20));
+    });
 }
 
 MainWindow::~MainWindow()
@@ -88,6 +106,7 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     window->canvas()->setPenModel(qtPen());
     connect(
         window->canvas()->transformMediator(), &QtTransformMediator::transformFailed, this, &MainWindow::showMessage);
+    new RecoveryWatch(m_recovery, window->canvas());
     m_mdiArea->addSubWindow(window);
     return window;
 }
@@ -121,15 +140,40 @@ void MainWindow::openFile(const QString &name)
         }
     }
     // A folder is not an image file: it would open as an empty document named after the folder.
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || m_opener->isPending(fileName))
         return;
-    QtMdiWindow *window = addDocumentWindow(new QtMdiWindow(fileName, this));
-    if (window->canvas()->hasImage())
-        window->showMaximized();
-    else
-        delete window; // the file vanished before the load: nothing to show, nothing to ask about
-    addRecentFile(fileName);
+    m_opener->wait(m_opener->openFile(fileName));
+}
+
+void MainWindow::openDecoded(const DecodeResult &result)
+{
+    if (result.fileName.isEmpty()) {
+        openImage(result.image);
+        return;
+    }
+    QtMdiWindow *window = addDocumentWindow(new QtMdiWindow(result.fileName, result.image, this));
+    // A file that does not decode still opens, empty, so the user can see which file it was.
+    if (result.status != DecodeResult::Decoded)
+        window->canvas()->reportMessage(tr("\"%1\" could not be read: %2").arg(result.fileName, result.reason));
+    window->showMaximized();
+    addRecentFile(result.fileName);
     updateActions();
+}
+
+void MainWindow::offerRecovery()
+{
+    const QStringList problems = RecoveryOffer::run(
+        *m_recovery, m_opener->budget(), this, [this](const QImage &image, const QString &fileName) -> RecoveryWatch * {
+            QtMdiWindow *window = addDocumentWindow(
+                fileName.isEmpty() ? new QtMdiWindow(image, this) : new QtMdiWindow(fileName, image, this));
+            window->canvas()->restoreUnsaved(image, fileName);
+            window->updateTitle();
+            window->showMaximized();
+            updateActions();
+            return window->canvas()->findChild<RecoveryWatch *>(QString(), Qt::FindDirectChildrenOnly);
+        });
+    if (!problems.isEmpty())
+        showMessage(problems.join(QLatin1Char(' ')));
 }
 
 void MainWindow::openImage(const QImage &image)
@@ -143,7 +187,12 @@ void MainWindow::openMimeData(const QMimeData *mimeData)
 {
     if (!mimeData)
         return;
-    if (mimeData->hasImage()) {
+    QByteArray formatHint;
+    const QByteArray encoded = ImageOpener::encodedImage(*mimeData, &formatHint);
+    if (!encoded.isEmpty()) {
+        m_opener->wait(m_opener->openData(encoded, formatHint, tr("The pasted or dropped image")));
+    } else if (mimeData->hasImage()) {
+        // Handed over inside this process: already decoded.
         const QVariant data = mimeData->imageData();
         QImage image = data.value<QImage>();
         if (image.isNull() && data.canConvert<QImage>())
@@ -165,6 +214,10 @@ void MainWindow::showMessage(const QString &message)
 }
 
 QtMdiArea *MainWindow::mdiArea() const { return m_mdiArea; }
+
+ImageOpener *MainWindow::imageOpener() const { return m_opener; }
+
+RecoveryStore *MainWindow::recoveryStore() const { return m_recovery; }
 
 QtStatusBar *MainWindow::statusBarWidget() const { return m_statusBar; }
 

@@ -2,12 +2,14 @@
 
 #include "ActionTable.h"
 #include "AttributeDocks.h"
+#include "DecodeResult.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QVector>
 #include <map>
 
+class ImageOpener;
 class QMenu;
 class QMimeData;
 class QToolButton;
@@ -21,6 +23,7 @@ class QtStatusBar;
 class QtToolBar;
 class QtWidgetImage;
 class RecentFiles;
+class RecoveryStore;
 
 /// The main window: document area, menus and tool bars, status bar and the docks of the drawing attributes.
 /// Everything in it follows the active document window (updateActions).
@@ -35,13 +38,20 @@ public:
 
     /// Shows the window and opens the files named on a command line.
     void start(const QStringList &files);
-    /// Opens `fileName`, or activates the document that shows that file under any name.
+    /// Offers the unsaved work of editors that ended without closing their documents (at start).
+    void offerRecovery();
+    /// Opens `fileName`, or activates the document that shows that file under any name. The image is decoded
+    /// off the GUI thread within the size budget; this returns once its document is there, or it was refused
+    /// (the user is told why) or cancelled, running the event loop meanwhile.
     void openFile(const QString &fileName);
     /// The absolute name without links, "." or "..", by which the editor keeps and compares a file.
     static QString canonicalName(const QString &fileName);
     void openImage(const QImage &image);
     /// Opens what a drop or the clipboard carries: an image as an untitled document, else each local file.
+    /// Image bytes from other programs take the same bounded decoding as files.
     void openMimeData(const QMimeData *mimeData);
+    ImageOpener *imageOpener() const;
+    RecoveryStore *recoveryStore() const;
     /// Enables every action, menu and tool bar by its rule for the active document and follows its state.
     void updateActions();
     /// The action of `id`; null before the window is first shown (the menus are built then).
@@ -95,6 +105,7 @@ private:
     void showRecentFiles();
     void triggerTool(QAction *action, bool checked);
     QtMdiWindow *addDocumentWindow(QtMdiWindow *window);
+    void openDecoded(const DecodeResult &result);
 
     struct RuledAction {
         QAction *action;
@@ -130,6 +141,8 @@ private:
     QToolButton *m_recentButton = nullptr;
     QMenu *m_filesMenu = nullptr;
 
+    ImageOpener *m_opener;
+    RecoveryStore *m_recovery;
     QtActionGroup *m_toolGroup = nullptr;
     QtActionGroup *m_windowGroup = nullptr;
 };

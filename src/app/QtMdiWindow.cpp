@@ -45,6 +45,13 @@ QtMdiWindow::QtMdiWindow(const QImage &image, MainWindow *mainWindow)
     finish();
 }
 
+QtMdiWindow::QtMdiWindow(const QString &fileName, const QImage &image, MainWindow *mainWindow)
+    : QtMdiWindow(mainWindow)
+{
+    m_canvas->setImage(image, fileName);
+    finish();
+}
+
 void QtMdiWindow::finish()
 {
     auto *scrollArea = qobject_cast<QtScrollArea *>(m_canvas->parentWidget());

@@ -15,6 +15,8 @@ class QtMdiWindow : public QMdiSubWindow {
 public:
     QtMdiWindow(const QString &fileName, MainWindow *mainWindow);
     QtMdiWindow(const QImage &image, MainWindow *mainWindow);
+    /// The document of `fileName`, decoded elsewhere.
+    QtMdiWindow(const QString &fileName, const QImage &image, MainWindow *mainWindow);
     ~QtMdiWindow() override;
 
     QtWidgetImage *canvas() const;

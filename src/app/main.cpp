@@ -3,6 +3,7 @@
 #include "QtDialogSplash.h"
 
 #include <QCommandLineParser>
+#include <QTimer>
 
 #ifndef QUILLMARK_APP_ID
 #define QUILLMARK_APP_ID "org.quillmark.Quillmark"
@@ -68,7 +69,15 @@ int main(int argc, char *argv[])
     parser.process(application);
 
     MainWindow mainWindow;
-    mainWindow.start(parser.positionalArguments());
+    mainWindow.start(QStringList());
+    // From the running event loop, as start() opens files: unsaved work is offered first, and the files of the
+    // command line open once the user has answered.
+    const QStringList files = parser.positionalArguments();
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, files] {
+        mainWindow.offerRecovery();
+        for (const QString &fileName : files)
+            mainWindow.openFile(fileName);
+    });
     // Shown after the main window so that the main window's activation does not take its focus and close it.
     const QByteArray noSplashVariable = qgetenv("QUILLMARK_NO_SPLASH");
     if (!parser.isSet(noSplash) && (noSplashVariable.isEmpty() || noSplashVariable == "0")) {

@@ -74,15 +74,37 @@ bool QtWidgetImage::loadFile(const QString &fileName)
     if (currentImage()->isNull())
         emit messageReported(tr("\"%1\" could not be read: %2").arg(fileName, error));
     zoomReset();
+    updateUndoRedo();
     return hasImage();
 }
 
-bool QtWidgetImage::setImage(const QImage &image)
+QString QtWidgetImage::nextUntitledName()
 {
     ++s_untitledCounter;
-    m_fileName = tr("Unknown %1").arg(s_untitledCounter);
+    return tr("Unknown %1").arg(s_untitledCounter);
+}
+
+bool QtWidgetImage::setImage(const QImage &image) { return setImage(image, nextUntitledName()); }
+
+bool QtWidgetImage::setImage(const QImage &image, const QString &fileName)
+{
+    m_fileName = fileName;
     m_imageList->reset(image);
     zoomReset();
+    updateUndoRedo();
+    return hasImage();
+}
+
+bool QtWidgetImage::restoreUnsaved(const QImage &image, const QString &fileName)
+{
+    // An untitled document keeps the name it has.
+    if (!fileName.isEmpty())
+        m_fileName = fileName;
+    else if (m_fileName.isEmpty())
+        m_fileName = nextUntitledName();
+    m_imageList->resetUnsaved(image);
+    zoomReset();
+    updateUndoRedo();
     return hasImage();
 }
 
@@ -168,10 +190,16 @@ void QtWidgetImage::setUndoRedoActions(QAction *undoAction, QAction *redoAction)
 {
     m_undoAction = undoAction;
     m_redoAction = redoAction;
-    updateUndoRedo();
+    refreshUndoRedo();
 }
 
 void QtWidgetImage::updateUndoRedo()
+{
+    refreshUndoRedo();
+    emit documentChanged();
+}
+
+void QtWidgetImage::refreshUndoRedo()
 {
     const int n = m_imageList->count();
     const int i = m_imageList->index();
@@ -179,8 +207,10 @@ void QtWidgetImage::updateUndoRedo()
         m_undoAction->setEnabled(n > 1 && i != 0);
     if (m_redoAction)
         m_redoAction->setEnabled(n >= 2 && i != n - 1);
+    // Not the position: recovered work is modified at its first state, and a state undone to after the
+    // saved one was dropped is not the saved image.
     if (m_mdiWindow)
-        m_mdiWindow->setWindowModified(i > 0);
+        m_mdiWindow->setWindowModified(m_imageList->isModified());
     update();
 }
 

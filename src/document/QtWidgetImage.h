@@ -29,6 +29,11 @@ public:
     // Document
     bool loadFile(const QString &fileName);
     bool setImage(const QImage &image);
+    /// The document of `fileName`, whose pixels were decoded elsewhere (off the GUI thread).
+    bool setImage(const QImage &image, const QString &fileName);
+    /// Unsaved work brought back after a crash: it matches no file, so it counts as modified. `fileName` is the
+    /// file it was opened from, or empty for an image that was never saved.
+    bool restoreUnsaved(const QImage &image, const QString &fileName);
     /// Writes the current image atomically, format from the suffix. Only a successful write collapses the
     /// history and clears the modified mark; on failure nothing changes and saveErrorString() tells why.
     bool save();
@@ -46,6 +51,7 @@ public:
     void undo();
     void redo();
     void setUndoRedoActions(QAction *undoAction, QAction *redoAction);
+    /// After every change of the history: undo and redo, the modified mark, `documentChanged`.
     void updateUndoRedo();
     QString fileName() const;
     bool hasImage() const;
@@ -105,6 +111,9 @@ public:
 
 signals:
     void zoomChanged(double _rZoom);
+    /// The history changed: an edit, undo, redo, a save, a new image. Whether the document is modified is
+    /// `imageList()->isModified()`.
+    void documentChanged();
     /// A message for the user about this document: a change that could not be recorded, a file that could
     /// not be read, what a save left out. The document window hands it to the main window's status bar.
     void messageReported(QString _sMessage);
@@ -128,6 +137,8 @@ private:
     /// Ends a left-button drag under way as a release at its last position: the canvas stopped being the
     /// active one, or something else took the mouse. The moves that still arrive then draw nothing.
     void endDrag();
+    void refreshUndoRedo();
+    QString nextUntitledName();
     void ensureBackground(QImage::Format format);
     void resizeToZoom();
     QScrollArea *scrollArea() const;

@@ -56,6 +56,10 @@ void QtToolPointEraser::mouseReleaseEvent(QMouseEvent *event)
 {
     if (finishStroke(event))
         clearStroke();
+    // The stroke changed the current image in place since its press: those who follow the document (the
+    // recovery snapshot) learn that it is done.
+    if (m_target && canvas()->currentImage() == m_target)
+        canvas()->updateUndoRedo();
     m_target = nullptr;
 }
 

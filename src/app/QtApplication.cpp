@@ -1,6 +1,5 @@
 #include "QtApplication.h"
 
-#include "SelectColors.h"
 #include "SettingsLocation.h"
 
 #include <QDir>
@@ -12,16 +11,9 @@ QtApplication::QtApplication(int &argc, char **argv)
 {
     setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     setApplicationDisplayName(applicationName());
-    // The selection tools read the colours the settings file and the settings dialog keep here.
-    SelectColors::setSource([](int which) {
-        const QtApplication *app = QtApplication::instance();
-        if (!app)
-            return QColor(which == 1 ? Qt::black : Qt::blue);
-        return which == 1 ? app->selectColor1 : app->selectColor2;
-    });
 }
 
-QtApplication::~QtApplication() { SelectColors::setSource(nullptr); }
+QtApplication::~QtApplication() = default;
 
 namespace {
 SettingsLocation settingsLocation()

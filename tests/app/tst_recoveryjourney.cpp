@@ -137,7 +137,7 @@ private slots:
         QVERIFY2(stroke > 100, qPrintable(QString::number(stroke)));
 
         first.kill();
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(10000));
         QCOMPARE(first.exitStatus(), QProcess::CrashExit);
         QCOMPARE(recoveryFiles(recovery).size(), 1);
 
@@ -182,7 +182,8 @@ private slots:
         xdotool({ "windowfocus", mainWindow });
         QTest::qWait(300);
         xdotool({ "key", "ctrl+w" });
-        QVERIFY(second.waitForFinished(30000));
+        // waitForFinished() answers false for a process that has already ended.
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(QDir(recovery).entryList(QDir::Files | QDir::Hidden), QStringList());

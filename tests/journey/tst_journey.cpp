@@ -188,8 +188,10 @@ public:
     // Waits for the editor to end after its window was closed; whether it ended cleanly.
     bool finished()
     {
-        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit
-            && m_process.exitCode() == 0;
+        // waitForFinished() answers false for a process that has already ended.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(30000))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ByteSize.h"
 #include "DialogFrame.h"
+#include "ImageDecoder.h"
 #include "QtImage.h"
 
 #include <QFileInfo>
@@ -30,8 +31,10 @@ QtDialogProperties::QtDialogProperties(const QString &fileName, QWidget *parent)
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, row++, 0, 1, 2);
 
-    // A fresh decode, released when the dialog is built; an undecodable or unsaved file reads as a null image.
-    const QtImage image = (fileBytes > 0) ? QtImage(fileName) : QtImage();
+    // A fresh decode, released when the dialog is built, within the same budget as opening: a file claiming
+    // more than memory allows, an undecodable or an unsaved file reads as a null image.
+    const QtImage image
+        = (fileBytes > 0) ? QtImage(ImageDecoder::decodeFile(fileName, DecodeBudget::defaults()).image) : QtImage();
     add(tr("Format: %1").arg(image.formatName()), tr("Image format"));
     add(tr("Depth: %1 bits").arg(image.depth()), tr("Image depth (Bits per pixel)"));
     add(tr("Memory size: %1 (%2 b)").arg(ByteSize::format(image.sizeInBytes())).arg(image.sizeInBytes()),

@@ -1,3 +1,5 @@
+#include "ByteSize.h"
+#include "CraftedImages.h"
 #include "QtDialogNew.h"
 #include "QtDialogProperties.h"
 
@@ -233,6 +235,11 @@ void TestDialogs::propertiesWithoutImage_data()
                                 << QStringLiteral("File size: 0 b (0 b)");
     QTest::newRow("undecodable") << QStringLiteral("garbage.png") << QByteArray(100, 'g')
                                  << QStringLiteral("File size: 100 b (100 b)");
+    // A few hundred bytes claiming 60000 x 60000 pixels: refused before anything is allocated for them.
+    const QByteArray bomb = CraftedImages::jpeg(60000, 60000);
+    QTest::newRow("decompression bomb")
+        << QStringLiteral("bomb.jpg") << bomb
+        << QStringLiteral("File size: %1 (%2 b)").arg(ByteSize::format(bomb.size())).arg(bomb.size());
 }
 
 void TestDialogs::propertiesWithoutImage()

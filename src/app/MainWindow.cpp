@@ -680,6 +680,9 @@ void MainWindow::showEvent(QShowEvent *event)
     }
     m_menusBuilt = true;
     updateActions();
+    // Said at once: otherwise the user would learn that nothing was kept only after a crash.
+    if (!m_recovery->isActive())
+        showMessage(tr("Unsaved work cannot be kept for recovery after a crash: %1").arg(m_recovery->errorString()));
 }
 
 void MainWindow::changeEvent(QEvent *event)

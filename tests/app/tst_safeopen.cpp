@@ -232,6 +232,24 @@ private slots:
             message.startsWith(QStringLiteral("Unsaved work could not be kept for recovery: ")), qPrintable(message));
     }
 
+    void recoveryThatCannotStartIsTold()
+    {
+        m_window.reset();
+        const QString folder = RecoveryStore::defaultFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString message = m_window->statusBarWidget()->currentMessage();
+        m_window.reset();
+        QFile::remove(folder);
+        QVERIFY2(message.startsWith(QStringLiteral("Unsaved work cannot be kept for recovery after a crash: ")),
+            qPrintable(message));
+    }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<MainWindow> m_window;

@@ -677,6 +677,17 @@ void MainWindow::showEvent(QShowEvent *event)
         const QRect available = screen()->availableGeometry();
         const QSize size = (available.size() * 3 / 4).expandedTo(sizeHint()).boundedTo(available.size());
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+    } else if (screen() && !screen()->availableGeometry().contains(frameGeometry())) {
+        // Saved on a larger screen: shrunk and moved onto this one, so that no edge is out of reach.
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom());
+        const QRect room = screen()->availableGeometry().marginsRemoved(margins);
+        QRect placed(inner.topLeft(), inner.size().boundedTo(room.size()));
+        placed.moveLeft(qBound(room.left(), placed.left(), room.right() - placed.width() + 1));
+        placed.moveTop(qBound(room.top(), placed.top(), room.bottom() - placed.height() + 1));
+        setGeometry(placed);
     }
     m_menusBuilt = true;
     updateActions();

@@ -20,6 +20,7 @@ private slots:
     void cellSizeFromSettingsIsClamped_data();
     void cellSizeFromSettingsIsClamped();
     void savedGeometryIsRestored();
+    void geometryFromALargerScreenFitsThisOne();
     void readOnlySettingsAreRead();
 };
 
@@ -137,6 +138,25 @@ void TestSettingsFile::savedGeometryIsRestored()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_window->geometry(), preset);
+}
+
+void TestSettingsFile::geometryFromALargerScreenFitsThisOne()
+{
+    // Saved on a larger screen (a monitor since unplugged): the window must not reach past this one, where its
+    // status bar and lower edge could not be reached.
+    QVERIFY(showWindow());
+    const QRect available = m_window->screen()->availableGeometry();
+    const QRect saved(available.left() + 100, available.top() + 80, available.width() + 300, available.height() + 200);
+    m_window->setGeometry(saved);
+    QTRY_COMPARE(m_window->geometry(), saved);
+    m_window.reset();
+    QVERIFY(showWindow());
+    QVERIFY2(available.contains(m_window->frameGeometry()),
+        qPrintable(QStringLiteral("%1,%2 %3x%4")
+                       .arg(m_window->frameGeometry().x())
+                       .arg(m_window->frameGeometry().y())
+                       .arg(m_window->frameGeometry().width())
+                       .arg(m_window->frameGeometry().height())));
 }
 
 // A settings file that cannot be written is still read; what changes goes to the user's folder.

@@ -6,7 +6,8 @@
 #   QUILLMARK_TSAN=1 ./test.sh   ThreadSanitizer instead, in build-tsan/ (give -R to pick the threaded tests)
 #   QUILLMARK_BUILD_ONLY=1       builds (warnings are errors) without running the tests
 # Where clang and its libFuzzer are at hand, each fuzz/fuzz_*.cpp program then runs for QUILLMARK_FUZZ_SECONDS
-# (default 60; 0 skips) under AddressSanitizer and UndefinedBehaviorSanitizer, built in build-fuzz/.
+# (default 60; 0 skips) under AddressSanitizer and UndefinedBehaviorSanitizer. The fuzz programs belong to the
+# clang build (build-test-clang/), so a clang build made before leaves nothing to rebuild.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 compiler=${CXX:-g++}
@@ -18,16 +19,31 @@ case "$compiler" in
 esac
 "$here/cmake/deps.sh" "${packages[@]}"
 
+fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }'
+has_libfuzzer() {
+    command -v clang++ >/dev/null \
+        && echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null
+}
+clang_options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_BENCH=ON -DQUILLMARK_SANITIZE=ON)
+if has_libfuzzer; then
+    clang_options+=(-DQUILLMARK_FUZZ=ON)
+fi
+
 options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_BENCH=ON)
 if [ -n "${QUILLMARK_TSAN:-}" ]; then
     build="$here/build-tsan"
     options+=(-DQUILLMARK_SANITIZE=OFF -DQUILLMARK_TSAN=ON)
 else
     case "$compiler" in
-    *clang*) build="$here/build-test-clang" ;;
-    *) build="$here/build-test" ;;
+    *clang*)
+        build="$here/build-test-clang"
+        options=("${clang_options[@]}")
+        ;;
+    *)
+        build="$here/build-test"
+        options+=(-DQUILLMARK_SANITIZE=ON)
+        ;;
     esac
-    options+=(-DQUILLMARK_SANITIZE=ON)
 fi
 # Paths relative to the tree, so that the compiler cache serves any clone.
 export CCACHE_BASEDIR="$here"
@@ -52,12 +68,9 @@ else
 fi
 
 fuzz_seconds=${QUILLMARK_FUZZ_SECONDS:-60}
-fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }'
-if [ -z "${QUILLMARK_TSAN:-}" ] && [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null \
-    && echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
-    fuzz_build="$here/build-fuzz"
-    CXX=clang++ cmake -S "$here" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_BENCH=OFF \
-        -DQUILLMARK_SANITIZE=ON -DQUILLMARK_FUZZ=ON >/dev/null
+if [ -z "${QUILLMARK_TSAN:-}" ] && [ "$fuzz_seconds" != 0 ] && has_libfuzzer; then
+    fuzz_build="$here/build-test-clang"
+    CXX=clang++ cmake -S "$here" -B "$fuzz_build" "${clang_options[@]}" >/dev/null
     fuzzers=()
     for source in "$here"/fuzz/fuzz_*.cpp; do
         fuzzers+=("$(basename "$source" .cpp)")

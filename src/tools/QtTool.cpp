@@ -69,10 +69,40 @@ void QtTool::commit(const QImage &layer, const QRect &area)
     const QtImage *current = m_canvas->currentImage();
     if (!current)
         return;
-    // A painter cannot draw on mono or indexed pixels; the shape would be lost without a word.
-    QtImage copy(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
-    ComposeLayer::over(copy, layer, area.isNull() ? layer.rect() : area);
-    m_canvas->pushImage(copy);
+    const QRect covered = (area.isNull() ? layer.rect() : area).intersected(current->rect());
+    if (ComposeLayer::paintableFormat(*current) != current->format()) {
+        // A painter cannot draw on mono or indexed pixels; the shape would be lost without a word.
+        QtImage copy(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
+        ComposeLayer::over(copy, layer, covered);
+        m_canvas->pushImage(copy);
+        return;
+    }
+    // Composed into the recorded state itself: the history copies the tiles under the shape, not the image.
+    if (!recordInPlace())
+        return;
+    if (QtImage *image = m_canvas->editImageInPlace(covered))
+        ComposeLayer::over(*image, layer, covered);
+    m_canvas->updateImageRect(QRectF(covered));
+}
+
+QtImage *QtTool::recordInPlace()
+{
+    const QtImage *current = m_canvas->currentImage();
+    // Pixels someone else still holds (a copy for the clipboard, say) are copied by the first write, which may fail
+    // for want of memory. Asking for that memory untouched costs nothing, and failing here records nothing.
+    if (!current || QImage(current->size(), current->format()).isNull()) {
+        m_canvas->reportMessage(tr("Not enough memory: the change was not recorded."));
+        return nullptr;
+    }
+    QtImage *target = m_canvas->pushImageInPlace();
+    if (target && !target->bits()) {
+        QtImageList *list = m_canvas->imageList();
+        list->truncate(list->count() - 1);
+        m_canvas->updateUndoRedo();
+        m_canvas->reportMessage(tr("Not enough memory: the change was not recorded."));
+        return nullptr;
+    }
+    return target;
 }
 
 void QtTool::commitOverlay(const QRect &area) { commit(*m_overlay, area); }

@@ -56,6 +56,10 @@ public:
     QtImage *overlay() const;
 
 protected:
+    /// Records a new state equal to the current one, to be changed in place through the canvas's
+    /// editImageInPlace (only the tiles edited are copied for the older states), and returns it. Null, with the
+    /// user told and nothing recorded, when there is no memory for it. For paintable formats only.
+    QtImage *recordInPlace();
     /// Image coordinates of an event position (rounded widget position scaled by image over canvas size).
     QPointF imagePosition(const QMouseEvent *event) const;
 

@@ -61,24 +61,4 @@ void QtToolFlood::mousePressEvent(QMouseEvent *event)
     widget->update();
 }
 
-QtImage *QtToolFlood::recordInPlace()
-{
-    const QtImage *current = canvas()->currentImage();
-    // Pixels someone else still holds (a copy for the clipboard, say) are copied by the first write, which may fail
-    // for want of memory. Asking for that memory untouched costs nothing, and failing here records nothing.
-    if (QImage(current->size(), current->format()).isNull()) {
-        canvas()->reportMessage(tr("Not enough memory: the change was not recorded."));
-        return nullptr;
-    }
-    QtImage *target = canvas()->pushImageInPlace();
-    if (target && !target->bits()) {
-        QtImageList *list = canvas()->imageList();
-        list->truncate(list->count() - 1);
-        canvas()->updateUndoRedo();
-        canvas()->reportMessage(tr("Not enough memory: the change was not recorded."));
-        return nullptr;
-    }
-    return target;
-}
-
 void QtToolFlood::draw(QPainter *) { }

@@ -17,9 +17,5 @@ public:
     void draw(QPainter *painter) override;
 
 private:
-    /// A new state equal to the current one, to be filled in place; null (and the user told) when there is no
-    /// memory for it.
-    QtImage *recordInPlace();
-
     QtBrush *m_brush;
 };

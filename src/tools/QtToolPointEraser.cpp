@@ -29,20 +29,7 @@ void QtToolPointEraser::mousePressEvent(QMouseEvent *event)
     beginStroke(event);
     const QtImage *current = canvas()->currentImage();
     if (erasingFormat(*current) == current->format()) {
-        // Pixels someone else still holds (a copy for the clipboard, say) are copied by the first write, which
-        // may fail for want of memory. Asking for that memory untouched costs nothing, and failing here records
-        // nothing.
-        const bool roomForACopy = !QImage(current->size(), current->format()).isNull();
-        m_target = roomForACopy ? canvas()->pushImageInPlace() : nullptr;
-        if (!roomForACopy)
-            canvas()->reportMessage(tr("Not enough memory: the change was not recorded."));
-        if (m_target && !m_target->bits()) {
-            QtImageList *list = canvas()->imageList();
-            list->truncate(list->count() - 1);
-            canvas()->updateUndoRedo();
-            canvas()->reportMessage(tr("Not enough memory: the change was not recorded."));
-            m_target = nullptr;
-        }
+        m_target = recordInPlace();
     } else if (canvas()->pushImage(current->convertToFormat(erasingFormat(*current)))) {
         m_target = canvas()->currentImage();
     } else {

@@ -218,10 +218,18 @@ void QtToolSelect::clearSelection()
     const QtImage *current = canvas()->currentImage();
     if (!current)
         return;
-    // setPixelColor cannot change mono or indexed pixels: Delete works on their RGB form, as drawing does.
-    QtImage copy(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
-    ClearRegion::clear(copy, region(), !m_selectMode);
-    canvas()->pushImage(copy);
+    if (ComposeLayer::paintableFormat(*current) != current->format()) {
+        // setPixelColor cannot change mono or indexed pixels: Delete works on their RGB form, as drawing does.
+        QtImage copy(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
+        ClearRegion::clear(copy, region(), !m_selectMode);
+        canvas()->pushImage(copy);
+    } else if (const QtImage *target = recordInPlace()) {
+        // Cleared in the recorded state itself: the history copies only the tiles that change.
+        const QRect changed = m_selectMode ? region().boundingRect().intersected(target->rect()) : target->rect();
+        if (QtImage *image = canvas()->editImageInPlace(changed))
+            ClearRegion::clear(*image, region(), !m_selectMode);
+        canvas()->update();
+    }
     updateSelection();
 }
 

@@ -5,6 +5,7 @@
 #include "ColorControl.h"
 #include "ColorReduction.h"
 #include "CombineImages.h"
+#include "CombineSampler.h"
 #include "PixelRows.h"
 #include "PreviewSampling.h"
 #include "QtDialogTransformColorReduction.h"
@@ -45,24 +46,34 @@ ColorControl::Offsets offsets(int step)
 }
 
 // What a preview dialog keeps while a slider moves: the sampling and the shown pixels of the current image
-// (both change only with the image or the viewer's size), the control object and the preview image.
+// (both change only with the image or the viewer's size), those pixels in the control's model, the control
+// object, the combine sampler and the preview image.
 struct Preview {
     PreviewSampling sampling { photo().size(), photo().format(), viewer };
     QImage shownPixels = sampling.sample(photo());
+    std::vector<ColorControl::ModelColor> modelColors = hsv(shownPixels);
     ColorControl control { ColorControl::Hsv, ColorControl::Offsets() };
+    CombineSampler combine;
     QImage result;
+
+    static std::vector<ColorControl::ModelColor> hsv(const QImage &image)
+    {
+        std::vector<ColorControl::ModelColor> colors;
+        ColorControl::toModel(ColorControl::Hsv, image, &colors);
+        return colors;
+    }
 
     void refresh(int kind, int step)
     {
         if (kind == 0) {
             control.reset(ColorControl::Hsv, offsets(step));
             PixelRows::reuseTarget(&result, shownPixels.size(), PixelRows::resultFormat(shownPixels));
-            control.run(shownPixels, &result);
+            control.fromModel(modelColors, &result);
         } else if (kind == 1) {
             PixelRows::reuseTarget(&result, shownPixels.size(), PixelRows::resultFormat(shownPixels));
             ColorReduction(2 + step % 250).run(shownPixels, &result);
         } else {
-            CombineImages::sampled(photo(), second(), (step % 11) * 0.1, false, sampling, &result);
+            combine.sample(photo(), second(), (step % 11) * 0.1, false, sampling, &result);
         }
     }
 };
@@ -91,6 +102,32 @@ static void BM_PreviewSetUp(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PreviewSetUp)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The first refresh after the image or the viewer's size changed, which also makes what later steps reuse:
+// control converts the shown pixels to its model, combine draws the current image's shown rows (range(0):
+// 0 control, 2 combine).
+static void BM_PreviewFirstRefresh(benchmark::State &state)
+{
+    Preview preview;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (state.range(0) == 0) {
+            preview.modelColors.clear();
+            ColorControl::toModel(ColorControl::Hsv, preview.shownPixels, &preview.modelColors);
+        } else {
+            preview.combine.clear();
+        }
+        preview.refresh(int(state.range(0)), step);
+        benchmark::DoNotOptimize(preview.result.constBits());
+    }
+}
+BENCHMARK(BM_PreviewFirstRefresh)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The plain preview: the whole image transformed (on both processors), then drawn scaled.
 static void BM_PreviewFullSize(benchmark::State &state)

@@ -38,17 +38,24 @@ inline int store16(double v) { return int(v * USHRT_MAX + 0.5); }
 
 inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
-// Fills in place, so that a control kept by a preview reuses its memory.
-void fillComponentTable(std::vector<quint16> &table, double offset)
+// Fills in place, so that a control kept by a preview reuses its memory; a table already made for this offset
+// is kept, since a slider moves one offset at a time.
+void fillComponentTable(std::vector<quint16> &table, double &madeFor, double offset)
 {
+    if (table.size() == 65536 && madeFor == offset)
+        return;
+    madeFor = offset;
     const double *units = quotients().unit;
     table.resize(65536);
     for (int v = 0; v < 65536; ++v)
         table[size_t(v)] = quint16(store16(clamp01(units[v] + offset)));
 }
 
-void fillHueTable(std::vector<quint16> &table, double offset)
+void fillHueTable(std::vector<quint16> &table, double &madeFor, double offset)
 {
+    if (table.size() == achromatic + 1 && madeFor == offset)
+        return;
+    madeFor = offset;
     table.resize(achromatic + 1);
     for (int h = 0; h <= hueSteps; ++h)
         table[size_t(h)] = quint16(qRound(clamp01(h / double(hueSteps) + offset) * hueSteps));
@@ -173,32 +180,91 @@ void ColorControl::reset(int model, const Offsets &offsets)
     m_model = model;
     switch (model) {
     case Cmyk:
-        fillComponentTable(m_first, offsets.cyan);
-        fillComponentTable(m_second, offsets.magenta);
-        fillComponentTable(m_third, offsets.yellow);
-        fillComponentTable(m_fourth, offsets.black);
+        fillComponentTable(m_first, m_firstOffset, offsets.cyan);
+        fillComponentTable(m_second, m_secondOffset, offsets.magenta);
+        fillComponentTable(m_third, m_thirdOffset, offsets.yellow);
+        fillComponentTable(m_fourth, m_fourthOffset, offsets.black);
         break;
     case Hsl:
-        fillHueTable(m_hue, offsets.hue);
-        fillComponentTable(m_first, offsets.saturation);
-        fillComponentTable(m_second, offsets.lightness);
-        fillComponentTable(m_fourth, offsets.alpha);
+        fillHueTable(m_hue, m_hueOffset, offsets.hue);
+        fillComponentTable(m_first, m_firstOffset, offsets.saturation);
+        fillComponentTable(m_second, m_secondOffset, offsets.lightness);
+        fillComponentTable(m_fourth, m_fourthOffset, offsets.alpha);
         break;
     case Hsv:
-        fillHueTable(m_hue, offsets.hue);
-        fillComponentTable(m_first, offsets.saturation);
-        fillComponentTable(m_second, offsets.value);
-        fillComponentTable(m_fourth, offsets.alpha);
+        fillHueTable(m_hue, m_hueOffset, offsets.hue);
+        fillComponentTable(m_first, m_firstOffset, offsets.saturation);
+        fillComponentTable(m_second, m_secondOffset, offsets.value);
+        fillComponentTable(m_fourth, m_fourthOffset, offsets.alpha);
         break;
     case Rgb:
-        fillComponentTable(m_first, offsets.red);
-        fillComponentTable(m_second, offsets.green);
-        fillComponentTable(m_third, offsets.blue);
-        fillComponentTable(m_fourth, offsets.alpha);
+        fillComponentTable(m_first, m_firstOffset, offsets.red);
+        fillComponentTable(m_second, m_secondOffset, offsets.green);
+        fillComponentTable(m_third, m_thirdOffset, offsets.blue);
+        fillComponentTable(m_fourth, m_fourthOffset, offsets.alpha);
         break;
     default:
         break;
     }
+}
+
+// The two halves of processRow, for colours converted once and controlled again and again; processRow keeps
+// them fused, which the compiler keeps in registers.
+template <int M> Q_ALWAYS_INLINE ColorControl::ModelColor ColorControl::toModelColor(QRgba64 c)
+{
+    const double *units = quotients().unit;
+    const int R = c.red(), G = c.green(), B = c.blue();
+    if (M == Rgb)
+        return { { quint16(R), quint16(G), quint16(B), c.alpha() } };
+    if (M == Hsv || M == Hsl) {
+        const Components m = M == Hsv ? toHsv(units, R, G, B) : toHsl(units, R, G, B);
+        return { { quint16(m.hue), quint16(m.saturation), quint16(m.third), c.alpha() } };
+    }
+    if (!R && !G && !B)
+        return { { 0, 0, 0, quint16(USHRT_MAX) } };
+    double cy = 1.0 - units[R];
+    double ma = 1.0 - units[G];
+    double ye = 1.0 - units[B];
+    const double k = qMin(cy, qMin(ma, ye));
+    cy = (cy - k) / (1.0 - k);
+    ma = (ma - k) / (1.0 - k);
+    ye = (ye - k) / (1.0 - k);
+    return { { quint16(store16(cy)), quint16(store16(ma)), quint16(store16(ye)), quint16(store16(k)) } };
+}
+
+ColorControl::Tables ColorControl::tables() const
+{
+    return { m_first.data(), m_second.data(), m_third.data(), m_fourth.data(), m_hue.data() };
+}
+
+template <int M> Q_ALWAYS_INLINE QRgba64 ColorControl::fromModelColor(const Tables &t, const ModelColor &m)
+{
+    const Quotients &q = quotients();
+    int rgb[3];
+    int alpha;
+    if (M == Rgb) {
+        rgb[0] = t.first[m.c[0]];
+        rgb[1] = t.second[m.c[1]];
+        rgb[2] = t.third[m.c[2]];
+        alpha = t.fourth[m.c[3]];
+    } else if (M == Hsv) {
+        hsvToRgb(q, t.hue[m.c[0]], t.first[m.c[1]], t.second[m.c[2]], rgb);
+        alpha = t.fourth[m.c[3]];
+    } else if (M == Hsl) {
+        hslToRgb(q, t.hue[m.c[0]], t.first[m.c[1]], t.second[m.c[2]], rgb);
+        alpha = t.fourth[m.c[3]];
+    } else {
+        const double *units = q.unit;
+        const double cn = units[t.first[m.c[0]]];
+        const double mn = units[t.second[m.c[1]]];
+        const double yn = units[t.third[m.c[2]]];
+        const double kn = units[t.fourth[m.c[3]]];
+        rgb[0] = store16(1.0 - (cn * (1.0 - kn) + kn));
+        rgb[1] = store16(1.0 - (mn * (1.0 - kn) + kn));
+        rgb[2] = store16(1.0 - (yn * (1.0 - kn) + kn));
+        alpha = USHRT_MAX;
+    }
+    return QRgba64::fromRgba64(quint16(rgb[0]), quint16(rgb[1]), quint16(rgb[2]), quint16(alpha));
 }
 
 template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
@@ -259,6 +325,19 @@ template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
     }
 }
 
+template <int M> void ColorControl::toModelRow(const QRgba64 *row, int count, ModelColor *out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = toModelColor<M>(row[i]);
+}
+
+template <int M> void ColorControl::fromModelRow(const ModelColor *colors, int count, QRgba64 *row) const
+{
+    const Tables t = tables();
+    for (int i = 0; i < count; ++i)
+        row[i] = fromModelColor<M>(t, colors[i]);
+}
+
 QRgba64 ColorControl::color(QRgba64 c) const
 {
     switch (m_model) {
@@ -306,6 +385,73 @@ void ColorControl::process(const QImage &source, QImage *target, const RowBand &
         if (progress && !progress->rowDone())
             return;
     }
+}
+
+void ColorControl::toModel(int model, const QImage &source, std::vector<ModelColor> *into, int bandCount)
+{
+    const int width = source.width();
+    into->resize(size_t(qMax(0, width)) * size_t(qMax(0, source.height())));
+    if (model < Cmyk || model > Rgb || width <= 0)
+        return;
+    RowBands::run(
+        source.height(),
+        [&](const RowBand &band) {
+            std::vector<QRgba64> row(static_cast<size_t>(width));
+            for (int y = band.first; y < band.end; ++y) {
+                PixelRows::readRgba64(source, y, 0, width, row.data());
+                ModelColor *out = into->data() + size_t(y) * size_t(width);
+                switch (model) {
+                case Cmyk:
+                    toModelRow<Cmyk>(row.data(), width, out);
+                    break;
+                case Hsl:
+                    toModelRow<Hsl>(row.data(), width, out);
+                    break;
+                case Hsv:
+                    toModelRow<Hsv>(row.data(), width, out);
+                    break;
+                default:
+                    toModelRow<Rgb>(row.data(), width, out);
+                    break;
+                }
+            }
+        },
+        bandCount);
+}
+
+void ColorControl::fromModel(const std::vector<ModelColor> &colors, QImage *target, int bandCount) const
+{
+    const int width = target->width();
+    if (!writes() || width <= 0)
+        return;
+    Q_ASSERT(colors.size() == size_t(width) * size_t(target->height()));
+    if (colors.size() != size_t(width) * size_t(target->height()))
+        return;
+    PixelRows::prepareTarget(target);
+    RowBands::run(
+        target->height(),
+        [&](const RowBand &band) {
+            std::vector<QRgba64> row(static_cast<size_t>(width));
+            for (int y = band.first; y < band.end; ++y) {
+                const ModelColor *in = colors.data() + size_t(y) * size_t(width);
+                switch (m_model) {
+                case Cmyk:
+                    fromModelRow<Cmyk>(in, width, row.data());
+                    break;
+                case Hsl:
+                    fromModelRow<Hsl>(in, width, row.data());
+                    break;
+                case Hsv:
+                    fromModelRow<Hsv>(in, width, row.data());
+                    break;
+                default:
+                    fromModelRow<Rgb>(in, width, row.data());
+                    break;
+                }
+                PixelRows::writeRgba64(target, y, 0, width, row.data());
+            }
+        },
+        bandCount);
 }
 
 void ColorControl::run(const QImage &source, QImage *target, int bandCount) const

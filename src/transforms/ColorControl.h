@@ -56,8 +56,36 @@ public:
     /// A new image of PixelRows::resultFormat(source) with every pixel controlled.
     QImage apply(const QImage &source) const;
 
+    /// One colour in a model's components as the conversion from RGB gives them, before any offset: CMYK
+    /// cyan, magenta, yellow, black; HSL and HSV hue (in hundredths of a degree, 36001 when achromatic),
+    /// saturation, lightness or value, alpha; RGB red, green, blue, alpha. Each 16-bit.
+    struct ModelColor {
+        quint16 c[4];
+    };
+    /// The pixels of source in the model's components, row after row. A preview converts its pixels once and
+    /// then only looks up and converts back for each new set of offsets.
+    static void toModel(
+        int model, const QImage &source, std::vector<ModelColor> *into, int bandCount = RowBands::defaultBandCount());
+    /// Writes target from colours given by toModel for this control's model and an image of target's size:
+    /// the same pixels as run() on that image. The target has PixelRows::resultFormat of that image.
+    void fromModel(
+        const std::vector<ModelColor> &colors, QImage *target, int bandCount = RowBands::defaultBandCount()) const;
+
 private:
+    template <int M> static ModelColor toModelColor(QRgba64 c);
+    // The tables' memory, read in the pixel loops.
+    struct Tables {
+        const quint16 *first;
+        const quint16 *second;
+        const quint16 *third;
+        const quint16 *fourth;
+        const quint16 *hue;
+    };
+    Tables tables() const;
+    template <int M> static QRgba64 fromModelColor(const Tables &t, const ModelColor &m);
     template <int M> void processRow(QRgba64 *row, int count) const;
+    template <int M> static void toModelRow(const QRgba64 *row, int count, ModelColor *out);
+    template <int M> void fromModelRow(const ModelColor *colors, int count, QRgba64 *row) const;
 
     int m_model = -1;
     // Per component of the model, indexed by its 16-bit value: the value after offset, clamp and rounding.
@@ -67,4 +95,10 @@ private:
     std::vector<quint16> m_fourth;
     // Hue in hundredths of a degree (0 to 36000, index 36001 for achromatic) to the new hue.
     std::vector<quint16> m_hue;
+    // The offset each table was last filled for.
+    double m_firstOffset = 0.0;
+    double m_secondOffset = 0.0;
+    double m_thirdOffset = 0.0;
+    double m_fourthOffset = 0.0;
+    double m_hueOffset = 0.0;
 };

@@ -1,13 +1,11 @@
 #include "CombineImages.h"
 
+#include "CombineSampler.h"
 #include "PixelRows.h"
-#include "PreviewSampling.h"
 #include "RowBandProgress.h"
 #include "RowBandRunner.h"
 
 #include <QPainter>
-
-#include <algorithm>
 
 void CombineImages::paint(const QImage &first, const QImage &second, double opacity, QImage *target)
 {
@@ -85,48 +83,5 @@ QImage CombineImages::sampled(
 void CombineImages::sampled(const QImage &first, const QImage &second, double opacity, bool transparentStart,
     const PreviewSampling &sampling, QImage *into)
 {
-    const QVector<int> &columns = sampling.columns();
-    const QVector<int> &rows = sampling.rows();
-    if (columns.isEmpty() || rows.isEmpty()) {
-        *into = QImage();
-        return;
-    }
-    const QImage::Format format = transparentStart ? QImage::Format_ARGB32 : PixelRows::resultFormat(first);
-    if (first.width() == 1 || second.width() == 1) {
-        const QImage whole = transparentStart ? combine(first, second, opacity) : preview(first, second, opacity);
-        sampling.sample(whole, into);
-        return;
-    }
-    PixelRows::reuseTarget(into, QSize(columns.size(), rows.size()), format);
-    QImage &result = *into;
-    PixelRows::prepareTarget(&result);
-    const int bytes = result.depth() / 8;
-    RowBands::run(rows.size(), [&](const RowBand &band) {
-        QImage row(first.width(), 1, format);
-        for (int j = band.first; j < band.end; ++j) {
-            uchar *out = PixelRows::line(&result, j);
-            const int y = rows[j];
-            if (j > band.first && rows[j - 1] == y) {
-                std::copy(
-                    PixelRows::line(&result, j - 1), PixelRows::line(&result, j - 1) + columns.size() * bytes, out);
-                continue;
-            }
-            if (transparentStart)
-                row.fill(Qt::transparent);
-            else if (first.format() == format)
-                std::copy(first.constScanLine(y), first.constScanLine(y) + first.width() * bytes, row.scanLine(0));
-            else
-                row = first.copy(0, y, first.width(), 1).convertToFormat(format);
-            {
-                QPainter painter(&row);
-                painter.drawImage(QPoint(0, 0), first, QRect(0, y, first.width(), 1));
-                painter.setOpacity(1.0 - opacity);
-                if (y < second.height())
-                    painter.drawImage(QPoint(0, 0), second, QRect(0, y, second.width(), 1));
-            }
-            const uchar *in = row.constScanLine(0);
-            for (int i = 0; i < columns.size(); ++i)
-                std::copy(in + columns[i] * bytes, in + (columns[i] + 1) * bytes, out + i * bytes);
-        }
-    });
+    CombineSampler().sample(first, second, opacity, transparentStart, sampling, into);
 }

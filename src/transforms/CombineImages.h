@@ -36,7 +36,8 @@ public:
     /// width and their sampled columns taken: the same pixels as sampling the full result.
     static QImage sampled(const QImage &first, const QImage &second, double opacity, bool transparentStart,
         const PreviewSampling &sampling);
-    /// As sampled, into an image kept between refreshes (its memory reused when size and format fit).
+    /// As sampled, into an image kept between refreshes (its memory reused when size and format fit). A preview
+    /// that refreshes for one opacity after another keeps a CombineSampler instead.
     static void sampled(const QImage &first, const QImage &second, double opacity, bool transparentStart,
         const PreviewSampling &sampling, QImage *into);
 };

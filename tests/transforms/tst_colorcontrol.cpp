@@ -92,6 +92,42 @@ private slots:
         }
     }
 
+    // A preview converts its pixels to the model once, then controls them for one set of offsets after another
+    // with one control kept across models, whose tables follow the offsets one slider at a time: each time the
+    // very bits of the per-pixel definition.
+    void convertedOnceControlledAgain_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        for (QImage::Format format : TestImages::allFormats())
+            QTest::newRow(qPrintable(TestImages::formatTag(format))) << format;
+    }
+    void convertedOnceControlledAgain()
+    {
+        QFETCH(QImage::Format, format);
+        const OffsetSet first = randomOffsets(quint32(format) + 7);
+        OffsetSet hueMoved = first;
+        hueMoved.values[5] = first.values[5] == 0.25 ? -0.5 : 0.25;
+        OffsetSet saturationMoved = hueMoved;
+        saturationMoved.values[9] = 0.37;
+        const OffsetSet sets[] = { first, hueMoved, saturationMoved, uniformOffsets(1.0), uniformOffsets(-1.0),
+            uniformOffsets(0.0), first };
+        ColorControl kept(ColorControl::Rgb, ColorControl::Offsets());
+        std::vector<ColorControl::ModelColor> colors;
+        int seed = 30;
+        for (const QSize &size : { QSize(1, 1), QSize(23, 7) }) {
+            const QImage source = TestImages::random(size, format, quint32(++seed));
+            for (int model = 0; model < 4; ++model) {
+                ColorControl::toModel(model, source, &colors);
+                for (const OffsetSet &set : sets) {
+                    kept.reset(model, set.offsets());
+                    QImage target(source.size(), PixelRows::resultFormat(source));
+                    kept.fromModel(colors, &target);
+                    QCOMPARE_IMAGE_BITS(target, ReferenceTransforms::control(source, model, set.values));
+                }
+            }
+        }
+    }
+
     // With every slider at 0, RGB, HSL and HSV give back 8-bit images unchanged; CMYK makes every pixel opaque
     // and keeps its colour.
     void zeroOffsets_data()

@@ -1,11 +1,30 @@
 #include "CombineImages.h"
+#include "CombineSampler.h"
 #include "ImageCompare.h"
+#include "PixelRows.h"
+#include "PreviewSampling.h"
 #include "ReferenceTransforms.h"
 #include "TestImages.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QImage::Format)
+
+namespace {
+
+// The preview's full result: a copy of the current image, 32-bit when it is mono or indexed, the second
+// image painted over it.
+QImage previewReference(const QImage &first, const QImage &second, double opacity)
+{
+    QImage start = first.format() == QImage::Format_Mono || first.format() == QImage::Format_MonoLSB
+            || first.format() == QImage::Format_Indexed8
+        ? first.convertToFormat(first.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+        : first.copy();
+    ReferenceTransforms::combinePaint(first, second, opacity, &start);
+    return start;
+}
+
+}
 
 class TestCombineImages : public QObject {
     Q_OBJECT
@@ -32,12 +51,8 @@ private slots:
             for (double opacity : { 0.0, 0.3, 0.5, 1.0 }) {
                 QCOMPARE_IMAGE_BITS(CombineImages::combine(first, second, opacity),
                     ReferenceTransforms::combine(first, second, opacity));
-                QImage start = first.format() == QImage::Format_Mono || first.format() == QImage::Format_MonoLSB
-                        || first.format() == QImage::Format_Indexed8
-                    ? first.convertToFormat(first.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)
-                    : first.copy();
-                ReferenceTransforms::combinePaint(first, second, opacity, &start);
-                QCOMPARE_IMAGE_BITS(CombineImages::preview(first, second, opacity), start);
+                QCOMPARE_IMAGE_BITS(
+                    CombineImages::preview(first, second, opacity), previewReference(first, second, opacity));
                 for (int bands : { 3, 40 }) {
                     QImage target(first.size(), QImage::Format_ARGB32);
                     target.fill(Qt::transparent);
@@ -45,6 +60,56 @@ private slots:
                     QCOMPARE_IMAGE_BITS(target, ReferenceTransforms::combine(first, second, opacity));
                 }
             }
+        }
+    }
+
+    // A preview keeps one sampler while the opacity moves and the second image, the start and the viewer
+    // change: every refresh gives the shown pixels of the full result, bit for bit.
+    void samplerFollowsEveryChange_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        for (QImage::Format format :
+            { QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888,
+                QImage::Format_RGB16, QImage::Format_RGBA64, QImage::Format_Indexed8, QImage::Format_Mono })
+            QTest::newRow(qPrintable(TestImages::formatTag(format))) << format;
+    }
+    void samplerFollowsEveryChange()
+    {
+        QFETCH(QImage::Format, format);
+        const QImage first = TestImages::random(QSize(61, 47), format, 21);
+        const QImage smaller = TestImages::random(QSize(37, 29), QImage::Format_ARGB32, 22);
+        const QImage larger = TestImages::random(QSize(80, 60), QImage::Format_ARGB32_Premultiplied, 23);
+        const QImage wideShort = TestImages::random(QSize(90, 11), format, 24);
+        const QImage unreadable;
+        struct Step {
+            const QImage *second;
+            double opacity;
+            bool transparentStart;
+            QSize viewer;
+        };
+        const Step steps[] = {
+            { &smaller, 0.3, true, QSize(40, 30) },
+            { &smaller, 0.8, true, QSize(40, 30) },
+            { &smaller, 0.0, true, QSize(40, 30) },
+            { &smaller, 1.0, true, QSize(40, 30) },
+            { &larger, 0.5, true, QSize(40, 30) },
+            { &larger, 0.5, false, QSize(40, 30) },
+            // A viewer larger than the image shows rows and columns more than once.
+            { &larger, 0.2, false, QSize(150, 90) },
+            { &wideShort, 0.6, true, QSize(150, 90) },
+            { &wideShort, 0.7, true, QSize(33, 100) },
+            { &unreadable, 0.4, true, QSize(33, 100) },
+            { &smaller, 0.4, true, QSize(33, 100) },
+        };
+        CombineSampler sampler;
+        QImage shown;
+        for (const Step &step : steps) {
+            const QImage::Format drawn = step.transparentStart ? QImage::Format_ARGB32 : PixelRows::resultFormat(first);
+            const PreviewSampling sampling(first.size(), drawn, step.viewer);
+            sampler.sample(first, *step.second, step.opacity, step.transparentStart, sampling, &shown);
+            const QImage full = step.transparentStart ? ReferenceTransforms::combine(first, *step.second, step.opacity)
+                                                      : previewReference(first, *step.second, step.opacity);
+            QCOMPARE_IMAGE_BITS(shown, sampling.sample(full));
         }
     }
 

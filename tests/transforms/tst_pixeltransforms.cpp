@@ -573,6 +573,43 @@ private slots:
         combine.setSecondImage(nullptr);
     }
 
+    // The control's preview keeps the shown pixels in the model between slider steps: a new image, another
+    // viewer size and another tab each give the preview of the full result again.
+    void controlPreviewFollowsImageViewerAndTab()
+    {
+        const QImage photo = ImageFixtures::randomImage(QImage::Format_ARGB32, 301, 203, 41);
+        const QImage other = ImageFixtures::randomImage(QImage::Format_RGB32, 150, 211, 42);
+        QtDialogTransformControl control(nullptr);
+        control.viewer()->resize(157, 97);
+        control.setImage(&photo);
+        setControlSliders(&control);
+        auto check = [&control](const QImage &image, int model, const double offsets[12]) {
+            const QSize viewerSize = control.viewer()->size();
+            QtWidgetImageViewer alone(nullptr);
+            alone.resize(viewerSize);
+            alone.setImage(&control.imagePreview());
+            const QImage full = ReferenceTransforms::control(image, model, offsets);
+            QCOMPARE_IMAGES(viewerPicture(viewerSize,
+                                [&alone](QPainter *painter) { alone.render(painter, QPoint(), QRegion(), {}); }),
+                viewerPicture(
+                    viewerSize, [&](QPainter *painter) { PreviewSampling::drawFitted(painter, viewerSize, full); }));
+        };
+        // A hidden viewer gets its resize event when shown; the refresh is asked for here.
+        control.viewer()->resize(120, 150);
+        control.refreshPreview();
+        check(photo, 2, controlOffsets);
+        if (QTest::currentTestFailed())
+            return;
+        control.setImage(&other);
+        check(other, 2, controlOffsets);
+        if (QTest::currentTestFailed())
+            return;
+        control.tabWidget()->setCurrentIndex(3);
+        const double red[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 1.0, 0, 0, 0 };
+        check(other, 3, red);
+        control.setImage(nullptr);
+    }
+
     void previewFollowsTheViewersSize()
     {
         auto canvas = canvasWith(ImageFixtures::photo(300, 200));

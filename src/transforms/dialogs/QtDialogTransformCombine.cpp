@@ -1,7 +1,5 @@
 #include "QtDialogTransformCombine.h"
 
-#include "CombineImages.h"
-
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 
@@ -24,11 +22,18 @@ QtDialogTransformCombine::QtDialogTransformCombine(QWidget *parent)
     finishPreview();
 }
 
-void QtDialogTransformCombine::setImage(const QImage *image) { setSourceImage(image); }
+void QtDialogTransformCombine::setImage(const QImage *image)
+{
+    setSourceImage(image);
+    if (!image)
+        m_sampler.clear();
+}
 
 void QtDialogTransformCombine::setSecondImage(const QImage *image)
 {
     m_secondImage = image;
+    if (!image)
+        m_sampler.clear();
     refreshPreview();
 }
 
@@ -44,5 +49,5 @@ bool QtDialogTransformCombine::previewReady() const { return m_secondImage != nu
 
 void QtDialogTransformCombine::computePreview(const QImage &, const PreviewSampling &sampling, QImage *into)
 {
-    CombineImages::sampled(*sourceImage(), *m_secondImage, opacity(), true, sampling, into);
+    m_sampler.sample(*sourceImage(), *m_secondImage, opacity(), true, sampling, into);
 }

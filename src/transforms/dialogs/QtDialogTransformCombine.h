@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CombineSampler.h"
 #include "QtDialogTransformPreview.h"
 
 class QDoubleSpinBox;
@@ -28,4 +29,5 @@ protected:
 private:
     QDoubleSpinBox *m_opacitySpinBox;
     const QImage *m_secondImage = nullptr;
+    CombineSampler m_sampler;
 };

@@ -123,7 +123,14 @@ QTabWidget *QtDialogTransformControl::tabWidget() const { return m_tabWidget; }
 
 void QtDialogTransformControl::computePreview(const QImage &shown, const PreviewSampling &, QImage *into)
 {
-    m_control.reset(model(), offsets());
+    const int current = model();
+    m_control.reset(current, offsets());
+    // The shown pixels are converted to the model once; a slider step only converts back.
+    if (m_modelColorsVersion != shownVersion() || m_modelColorsModel != current) {
+        ColorControl::toModel(current, shown, &m_modelColors);
+        m_modelColorsVersion = shownVersion();
+        m_modelColorsModel = current;
+    }
     PixelRows::reuseTarget(into, shown.size(), PixelRows::resultFormat(shown));
-    m_control.run(shown, into);
+    m_control.fromModel(m_modelColors, into);
 }

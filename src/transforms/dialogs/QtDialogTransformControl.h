@@ -52,4 +52,8 @@ private:
     QTabWidget *m_tabWidget;
     QtSliderControl *m_sliders[SliderCount];
     ColorControl m_control;
+    // The shown pixels in the model's components, for the shown pixels of m_modelColorsVersion.
+    std::vector<ColorControl::ModelColor> m_modelColors;
+    quint64 m_modelColorsVersion = 0;
+    int m_modelColorsModel = -1;
 };

@@ -58,6 +58,7 @@ void QtDialogTransformPreview::refreshPreview()
         m_sampling.sample(*m_image, &m_shown);
         m_shownKey = m_image->cacheKey();
         m_shownValid = true;
+        ++m_shownVersion;
     }
     computePreview(m_shown, m_sampling, &m_result);
     m_imagePreview = PreviewSampling::viewerForm(m_result);

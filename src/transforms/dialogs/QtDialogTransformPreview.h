@@ -34,6 +34,9 @@ protected:
     /// Stores the current image (not owned), without refreshing.
     void setSourceImage(const QImage *image);
     const QImage *sourceImage() const;
+    /// Changes whenever the shown pixels handed to computePreview are taken anew, so that work derived from
+    /// them alone can be kept between refreshes.
+    quint64 shownVersion() const { return m_shownVersion; }
     /// Adds the viewer beside the settings, then the buttons.
     void finishPreview();
 
@@ -54,6 +57,7 @@ private:
     QImage m_shown;
     bool m_shownValid = false;
     qint64 m_shownKey = 0;
+    quint64 m_shownVersion = 0;
     QImage m_result;
     QImage m_imagePreview;
 };

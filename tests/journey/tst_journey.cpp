@@ -143,6 +143,13 @@ public:
     Editor(const QString &executable, const QStringList &arguments)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Data and configuration folders of its own, beside the executable: unsaved work that another editor
+        // left for recovery would otherwise be offered in a dialog over the document.
+        const QString home = QFileInfo(executable).absolutePath();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        m_process.setProcessEnvironment(environment);
         m_process.start(executable, QStringList { QStringLiteral("--no-splash") } + arguments);
         m_process.waitForStarted(10000);
     }

@@ -4,6 +4,7 @@
 //   - MemoryCopy/fresh:0: memcpy into a buffer that is already mapped (the floor);
 //   - MemoryCopy/fresh:1: malloc + memcpy + free, what any new image of this size costs here without big pages.
 // Rotation: 33 degrees of a 4000×3000 (12 MP) photo, fast path beside the whole-square reference.
+// CPU times are the whole process's: the fast paths run their row bands on threads.
 #include "ImageChannels.h"
 #include "ImageFixtures.h"
 #include "ImageGeometry.h"
@@ -46,7 +47,13 @@ static void BM_MemoryCopy(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_MemoryCopy)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryCopy)
+    ->ArgName("fresh")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 static void BM_InvertRgb(benchmark::State &state)
 {
@@ -54,7 +61,13 @@ static void BM_InvertRgb(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageChannels::inverted(source, QImage::InvertRgb).constBits());
 }
-BENCHMARK(BM_InvertRgb)->ArgName("format")->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InvertRgb)
+    ->ArgName("format")
+    ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 static void BM_InvertRgbToolkit(benchmark::State &state)
 {
@@ -65,7 +78,13 @@ static void BM_InvertRgbToolkit(benchmark::State &state)
         benchmark::DoNotOptimize(result.constBits());
     }
 }
-BENCHMARK(BM_InvertRgbToolkit)->ArgName("format")->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InvertRgbToolkit)
+    ->ArgName("format")
+    ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 static void BM_InvertRgba(benchmark::State &state)
 {
@@ -73,7 +92,7 @@ static void BM_InvertRgba(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageChannels::inverted(source, QImage::InvertRgba).constBits());
 }
-BENCHMARK(BM_InvertRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InvertRgba)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_InvertRgbPerPixel(benchmark::State &state)
 {
@@ -81,7 +100,7 @@ static void BM_InvertRgbPerPixel(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(PixelReference::inverted(source, QImage::InvertRgb).constBits());
 }
-BENCHMARK(BM_InvertRgbPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_InvertRgbPerPixel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 static void BM_RgbToBgr(benchmark::State &state)
 {
@@ -89,7 +108,7 @@ static void BM_RgbToBgr(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageChannels::rgbSwapped(source).constBits());
 }
-BENCHMARK(BM_RgbToBgr)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RgbToBgr)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_RgbToBgrToolkit(benchmark::State &state)
 {
@@ -97,7 +116,7 @@ static void BM_RgbToBgrToolkit(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(source.rgbSwapped().constBits());
 }
-BENCHMARK(BM_RgbToBgrToolkit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RgbToBgrToolkit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_RgbToBgrPerPixel(benchmark::State &state)
 {
@@ -105,7 +124,7 @@ static void BM_RgbToBgrPerPixel(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(PixelReference::rgbSwapped(source).constBits());
 }
-BENCHMARK(BM_RgbToBgrPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RgbToBgrPerPixel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 static void BM_Flip(benchmark::State &state)
 {
@@ -114,7 +133,13 @@ static void BM_Flip(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageGeometry::mirrored(source, horizontal, !horizontal).constBits());
 }
-BENCHMARK(BM_Flip)->ArgName("horizontal")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Flip)
+    ->ArgName("horizontal")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 static void BM_FlipToolkit(benchmark::State &state)
 {
@@ -123,7 +148,13 @@ static void BM_FlipToolkit(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(source.mirrored(horizontal, !horizontal).constBits());
 }
-BENCHMARK(BM_FlipToolkit)->ArgName("horizontal")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlipToolkit)
+    ->ArgName("horizontal")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 static void BM_FlipPerPixel(benchmark::State &state)
 {
@@ -131,7 +162,7 @@ static void BM_FlipPerPixel(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(PixelReference::mirrored(source, true, false).constBits());
 }
-BENCHMARK(BM_FlipPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FlipPerPixel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 static void BM_Trim(benchmark::State &state)
 {
@@ -140,7 +171,7 @@ static void BM_Trim(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageGeometry::copied(source, rect).constBits());
 }
-BENCHMARK(BM_Trim)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Trim)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_TrimToolkit(benchmark::State &state)
 {
@@ -149,7 +180,7 @@ static void BM_TrimToolkit(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(source.copy(rect).constBits());
 }
-BENCHMARK(BM_TrimToolkit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrimToolkit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_AddAlpha(benchmark::State &state)
 {
@@ -157,7 +188,7 @@ static void BM_AddAlpha(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageChannels::converted(source, QImage::Format_ARGB32).constBits());
 }
-BENCHMARK(BM_AddAlpha)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddAlpha)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_AddAlphaToolkit(benchmark::State &state)
 {
@@ -165,7 +196,7 @@ static void BM_AddAlphaToolkit(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(source.convertToFormat(QImage::Format_ARGB32).constBits());
 }
-BENCHMARK(BM_AddAlphaToolkit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddAlphaToolkit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_Rotate33(benchmark::State &state)
 {
@@ -173,7 +204,7 @@ static void BM_Rotate33(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageGeometry::rotated(source, 33.0).constBits());
 }
-BENCHMARK(BM_Rotate33)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rotate33)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_Rotate33WholeSquare(benchmark::State &state)
 {
@@ -181,6 +212,6 @@ static void BM_Rotate33WholeSquare(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(PixelReference::rotated(source, 33.0).constBits());
 }
-BENCHMARK(BM_Rotate33WholeSquare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Rotate33WholeSquare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 QUILLMARK_BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Orbiting the 3D view of a 24-megapixel photo (6000 x 4000) in a shown window: the time of one frame after a
 // mouse move with the left button held, with the level of detail the view picks while moving, and the frame it
 // draws once at rest. Needs a display with OpenGL (Mesa's software renderer under Xvfb is the slow case).
+// CPU times are the whole process's: the software renderer draws on threads of its own.
 #include "QtWidget3DView.h"
 #include "QvWidget3DImageSurface.h"
 
@@ -67,7 +68,7 @@ void BM_Orbit24Megapixels(benchmark::State &state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["surface_ms"] = widget.estimatedTimes()[size_t(widget.lastLevel())];
 }
-BENCHMARK(BM_Orbit24Megapixels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Orbit24Megapixels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(3.0);
 
 void BM_RestingFrame24Megapixels(benchmark::State &state)
 {
@@ -80,7 +81,11 @@ void BM_RestingFrame24Megapixels(benchmark::State &state)
     state.counters["level"] = widget.lastLevel();
     state.counters["vertices"] = double(widget.imageSurface()->levelVertexCount(widget.lastLevel()));
 }
-BENCHMARK(BM_RestingFrame24Megapixels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RestingFrame24Megapixels)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
 
 }
 

@@ -99,7 +99,7 @@ static void BM_ClearRegionReferencePerPixel(benchmark::State &state)
 }
 BENCHMARK(BM_ClearRegionReferencePerPixel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The whole Delete key: a copy of the image for the new history state, the clear, the push.
+// The whole Delete key in select mode: the new history state recorded in place, the clear, the repaint request.
 static void BM_DeleteCommand(benchmark::State &state)
 {
     Scene scene(false);

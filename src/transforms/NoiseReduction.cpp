@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -594,6 +595,154 @@ void radiusOneBand(const QImage &source, QImage *target, const RowBand &band, Ro
     }
 }
 
+#ifdef __SSE2__
+// Radius 2 inside the image, eight pixels at a time in 16-bit keys ordered as the choice orders pixels:
+// lightness in bits 6 to 13, column within the window in bits 3 to 5, row within it in bits 0 to 2. Each
+// column's five keys are sorted once per row; a selection network then takes index 12 of the window's five
+// sorted columns. Border rows and columns go through smallWindowBand and a plain selection.
+struct Exchange {
+    enum Keep { Both, Low, High };
+    int low; // gets the smaller key
+    int high; // gets the larger key
+    Keep keep; // which of the two later steps read
+};
+
+// Wire column * 5 + rank. Odd-even merges of columns 0, 1 and then 2, of columns 3 and 4, and of the two
+// results, keeping only the exchanges that the wire of index 12 depends on.
+constexpr Exchange medianOfFiveColumns[] = { { 0, 5, Exchange::Both }, { 4, 9, Exchange::Both },
+    { 4, 5, Exchange::Both }, { 2, 7, Exchange::Both }, { 2, 4, Exchange::Both }, { 7, 5, Exchange::Both },
+    { 1, 6, Exchange::Both }, { 3, 8, Exchange::Both }, { 3, 6, Exchange::Both }, { 1, 2, Exchange::Both },
+    { 3, 4, Exchange::Both }, { 6, 7, Exchange::Both }, { 8, 5, Exchange::Both }, { 0, 10, Exchange::Both },
+    { 5, 10, Exchange::Both }, { 4, 14, Exchange::Both }, { 4, 5, Exchange::Both }, { 14, 10, Exchange::Both },
+    { 2, 12, Exchange::Both }, { 7, 12, Exchange::Both }, { 2, 4, Exchange::Both }, { 7, 5, Exchange::Both },
+    { 12, 14, Exchange::Both }, { 1, 11, Exchange::Both }, { 9, 11, Exchange::Both }, { 6, 9, Exchange::Both },
+    { 3, 13, Exchange::Both }, { 8, 13, Exchange::Both }, { 3, 6, Exchange::Both }, { 8, 9, Exchange::Both },
+    { 13, 11, Exchange::Both }, { 1, 2, Exchange::Both }, { 3, 4, Exchange::Both }, { 6, 7, Exchange::Both },
+    { 8, 5, Exchange::Both }, { 9, 12, Exchange::Both }, { 13, 14, Exchange::Both }, { 11, 10, Exchange::Low },
+    { 15, 20, Exchange::Both }, { 19, 24, Exchange::Both }, { 19, 20, Exchange::Both }, { 17, 22, Exchange::Both },
+    { 17, 19, Exchange::Both }, { 22, 20, Exchange::Both }, { 16, 21, Exchange::Both }, { 18, 23, Exchange::Both },
+    { 18, 21, Exchange::Both }, { 16, 17, Exchange::Both }, { 18, 19, Exchange::Both }, { 21, 22, Exchange::Both },
+    { 23, 20, Exchange::Both }, { 0, 15, Exchange::High }, { 5, 20, Exchange::Low }, { 5, 15, Exchange::High },
+    { 4, 19, Exchange::High }, { 14, 19, Exchange::Low }, { 14, 15, Exchange::Low }, { 2, 17, Exchange::High },
+    { 12, 17, Exchange::Low }, { 7, 22, Exchange::Low }, { 7, 12, Exchange::High }, { 12, 14, Exchange::High },
+    { 1, 16, Exchange::High }, { 9, 24, Exchange::Low }, { 9, 16, Exchange::High }, { 6, 21, Exchange::High },
+    { 11, 21, Exchange::Low }, { 11, 16, Exchange::Low }, { 3, 18, Exchange::High }, { 13, 18, Exchange::Low },
+    { 8, 23, Exchange::Low }, { 8, 13, Exchange::High }, { 13, 11, Exchange::Low }, { 13, 14, Exchange::High } };
+constexpr int medianWire = 14;
+
+template <const Exchange *network, size_t... I> inline void exchangeAll(__m128i *v, std::index_sequence<I...>)
+{
+    auto exchange = [v](const Exchange &e) {
+        const __m128i a = v[e.low], b = v[e.high];
+        if (e.keep != Exchange::High)
+            v[e.low] = _mm_min_epi16(a, b);
+        if (e.keep != Exchange::Low)
+            v[e.high] = _mm_max_epi16(a, b);
+    };
+    (exchange(network[I]), ...);
+}
+
+inline void sortExchange(__m128i &a, __m128i &b)
+{
+    const __m128i low = _mm_min_epi16(a, b);
+    b = _mm_max_epi16(a, b);
+    a = low;
+}
+
+void radiusTwoBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
+{
+    const int w = source.width();
+    const int h = source.height();
+    // Eight windows side by side need twelve columns; the last group of eight overlaps the one before.
+    if (w < 12 || h < 5) {
+        smallWindowBand(source, target, band, 2, progress);
+        return;
+    }
+    const size_t stride = size_t((w + 7) & ~7);
+    std::vector<uchar> lightness(5 * stride);
+    std::vector<qint16> sorted(5 * stride);
+    std::vector<qint16> medianKeys(stride);
+    std::vector<int> columns(static_cast<size_t>(w));
+    std::vector<int> rows(static_cast<size_t>(w));
+    LightnessReader reader(source);
+    ChosenPixelWriter writer(source, target);
+    int readUpTo = -1; // rows read so far, each into lightness row row % 5
+
+    // A border column: its window cut off at the image's side, by a plain selection.
+    auto border = [&](int x, int y) {
+        const int x0 = qMax(0, x - 2), x1 = qMin(w - 1, x + 2);
+        int keys[25];
+        int n = 0;
+        for (int c = x0; c <= x1; ++c)
+            for (int dy = 0; dy < 5; ++dy)
+                keys[n++] = (lightness[size_t((y - 2 + dy) % 5) * stride + size_t(c)] << 6) | ((c - x0) << 3) | dy;
+        std::nth_element(keys, keys + n / 2, keys + n);
+        columns[size_t(x)] = x0 + ((keys[n / 2] >> 3) & 7);
+        rows[size_t(x)] = y - 2 + (keys[n / 2] & 7);
+    };
+
+    for (int y = band.first; y < band.end; ++y) {
+        if (y < 2 || y >= h - 2) {
+            smallWindowBand(source, target, RowBand { y, y + 1 }, 2, nullptr);
+            if (!goOn(progress))
+                return;
+            continue;
+        }
+        for (int row = qMax(y - 2, readUpTo + 1); row <= y + 2; ++row)
+            reader.read(row, lightness.data() + size_t(row % 5) * stride);
+        readUpTo = y + 2;
+
+        const uchar *lines[5];
+        for (int dy = 0; dy < 5; ++dy)
+            lines[dy] = lightness.data() + size_t((y - 2 + dy) % 5) * stride;
+        const __m128i zero = _mm_setzero_si128();
+        for (size_t x = 0; x < stride; x += 8) {
+            __m128i k[5];
+            for (int dy = 0; dy < 5; ++dy)
+                k[dy] = _mm_or_si128(
+                    _mm_slli_epi16(
+                        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(lines[dy] + x)), zero), 6),
+                    _mm_set1_epi16(short(dy)));
+            sortExchange(k[0], k[1]);
+            sortExchange(k[3], k[4]);
+            sortExchange(k[2], k[4]);
+            sortExchange(k[2], k[3]);
+            sortExchange(k[0], k[3]);
+            sortExchange(k[0], k[2]);
+            sortExchange(k[1], k[4]);
+            sortExchange(k[1], k[3]);
+            sortExchange(k[1], k[2]);
+            for (int rank = 0; rank < 5; ++rank)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(sorted.data() + size_t(rank) * stride + x), k[rank]);
+        }
+
+        for (int x = 2; x <= w - 3; x += 8) {
+            const int at = qMin(x, w - 10);
+            __m128i v[25];
+            for (int column = 0; column < 5; ++column) {
+                const __m128i position = _mm_set1_epi16(short(column << 3));
+                for (int rank = 0; rank < 5; ++rank)
+                    v[column * 5 + rank] = _mm_or_si128(position,
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(
+                            sorted.data() + size_t(rank) * stride + size_t(at - 2 + column))));
+            }
+            exchangeAll<medianOfFiveColumns>(
+                v, std::make_index_sequence<sizeof(medianOfFiveColumns) / sizeof(Exchange)>());
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(medianKeys.data() + at), v[medianWire]);
+        }
+        for (int x = 2; x <= w - 3; ++x) {
+            const int key = medianKeys[size_t(x)];
+            columns[size_t(x)] = x - 2 + ((key >> 3) & 7);
+            rows[size_t(x)] = y - 2 + (key & 7);
+        }
+        for (int x : { 0, 1, w - 2, w - 1 })
+            border(x, y);
+        writer.write(y, columns.data(), rows.data(), w);
+        if (!goOn(progress))
+            return;
+    }
+}
+#endif
 }
 
 NoiseReduction::NoiseReduction(int radius)
@@ -616,6 +765,10 @@ void NoiseReduction::process(const QImage &source, QImage *target, const RowBand
     const int columnCount = qMin(2 * r + 1, source.height());
     if (r == 1)
         radiusOneBand(source, target, band, progress);
+#ifdef __SSE2__
+    else if (r == 2)
+        radiusTwoBand(source, target, band, progress);
+#endif
     else if (r <= smallRadius)
         smallWindowBand(source, target, band, r, progress);
     else if (columnCount <= 255)

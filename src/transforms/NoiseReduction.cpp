@@ -151,6 +151,7 @@ constexpr int segments = 16;
 constexpr int segmentBins = bins / segments;
 // Up to this radius a plain sliding window histogram costs less than column histograms.
 constexpr int smallRadius = 6;
+constexpr int blockColumns = 16;
 
 // Set bits of a 16-bit mask (no population count instruction is assumed).
 inline int bitCount16(unsigned mask)
@@ -243,6 +244,10 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
     uchar *const ringBase = ring.data() + 16;
     std::vector<T> fine(size_t(w) * bins);
     std::vector<quint32> coarse(size_t(w) * segments);
+    // Wide windows also count each lightness per block of blockColumns columns, so that finding the column of
+    // the chosen tie steps over whole blocks.
+    const bool useBlocks = 2 * r + 1 >= 4 * blockColumns;
+    std::vector<quint32> blockCounts(useBlocks ? size_t((w + blockColumns - 1) / blockColumns) * bins : 0);
     std::vector<uchar> lightnessRow(static_cast<size_t>(w));
     std::vector<int> columns(static_cast<size_t>(w));
     std::vector<int> rows(static_cast<size_t>(w));
@@ -256,6 +261,8 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
             ringBase[size_t(x) * size_t(ringRows) + size_t(y & mask)] = uchar(l);
             ++fine[size_t(x) * bins + size_t(l)];
             ++coarse[size_t(x) * segments + size_t(l / segmentBins)];
+            if (useBlocks)
+                ++blockCounts[size_t(x / blockColumns) * bins + size_t(l)];
         }
     };
     auto removeRow = [&](int y) {
@@ -263,6 +270,8 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
             const int l = ringBase[size_t(x) * size_t(ringRows) + size_t(y & mask)];
             --fine[size_t(x) * bins + size_t(l)];
             --coarse[size_t(x) * segments + size_t(l / segmentBins)];
+            if (useBlocks)
+                --blockCounts[size_t(x / blockColumns) * bins + size_t(l)];
         }
     };
     auto addSegment = [&](quint32 *kernel, int column, int segment) {
@@ -342,8 +351,16 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
             quint32 rank = wanted - below;
             int c;
             quint32 inColumn;
+            const int x1 = x0 + windowColumns; // past the window's last column
             if (rank * 2 < total) {
                 for (c = x0;; ++c) {
+                    while (useBlocks && c % blockColumns == 0 && c + blockColumns <= x1) {
+                        const quint32 inBlock = blockCounts[size_t(c / blockColumns) * bins + size_t(l)];
+                        if (rank < inBlock)
+                            break;
+                        rank -= inBlock;
+                        c += blockColumns;
+                    }
                     inColumn = fine[size_t(c) * bins + size_t(l)];
                     if (rank < inColumn)
                         break;
@@ -351,7 +368,14 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
                 }
             } else {
                 rank = total - 1 - rank;
-                for (c = x0 + windowColumns - 1;; --c) {
+                for (c = x1 - 1;; --c) {
+                    while (useBlocks && c % blockColumns == blockColumns - 1 && c - blockColumns + 1 >= x0) {
+                        const quint32 inBlock = blockCounts[size_t(c / blockColumns) * bins + size_t(l)];
+                        if (rank < inBlock)
+                            break;
+                        rank -= inBlock;
+                        c -= blockColumns;
+                    }
                     inColumn = fine[size_t(c) * bins + size_t(l)];
                     if (rank < inColumn)
                         break;

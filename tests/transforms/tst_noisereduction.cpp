@@ -98,13 +98,14 @@ private slots:
     }
 
     // Few lightness values, so ties decide nearly every window: interiors wide enough for several groups of
-    // neighbouring windows, the narrowest ones and ones just too narrow for them.
+    // neighbouring windows, the narrowest ones and ones just too narrow for them, and windows wide enough to
+    // count ties by blocks of columns.
     void tiesMatchReference_data()
     {
         QTest::addColumn<int>("levels");
         QTest::addColumn<int>("radius");
         for (int levels : { 1, 2, 3 })
-            for (int radius : { 1, 2, 3 })
+            for (int radius : { 1, 2, 3, 40 })
                 QTest::newRow(qPrintable(QStringLiteral("%1 levels, radius %2").arg(levels).arg(radius)))
                     << levels << radius;
     }
@@ -112,7 +113,7 @@ private slots:
     {
         QFETCH(int, levels);
         QFETCH(int, radius);
-        const QSize sizes[] = { QSize(37, 11), QSize(12, 5), QSize(11, 6), QSize(20, 4) };
+        const QSize sizes[] = { QSize(37, 11), QSize(12, 5), QSize(11, 6), QSize(20, 4), QSize(150, 7) };
         quint32 seed = quint32(levels * 100 + radius);
         for (const QSize &size : sizes) {
             const QImage source = fewLightnesses(size, levels, ++seed);

@@ -152,6 +152,7 @@ constexpr int segmentBins = bins / segments;
 // Up to this radius a plain sliding window histogram costs less than column histograms.
 constexpr int smallRadius = 6;
 constexpr int blockColumns = 16;
+static_assert(segments == 16 && segmentBins == 16, "sums are updated sixteen at a time");
 
 // Set bits of a 16-bit mask (no population count instruction is assumed).
 inline int bitCount16(unsigned mask)
@@ -222,12 +223,47 @@ inline int findNthFromEnd(const uchar *p, int count, uchar value, int &rank)
 #endif
 }
 
-// One band with column histograms of type T (wide enough for the rows of a window). Per output row the
-// kernel's coarse histogram (16 segments of 16 lightness values) slides along the row; the fine counts of a
-// segment are brought up to date only when the median falls into it.
 // Reports a finished row; false once the run is cancelled.
 inline bool goOn(RowBandProgress *progress) { return !progress || progress->rowDone(); }
 
+// Adds sixteen counts to sixteen 32-bit sums, or subtracts them.
+template <bool subtract, typename T> inline void accumulateSixteen(quint32 *sums, const T *counts)
+{
+#ifdef __SSE2__
+    __m128i wide[4];
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (sizeof(T) == 1) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        wide[0] = _mm_unpacklo_epi16(low, zero);
+        wide[1] = _mm_unpackhi_epi16(low, zero);
+        wide[2] = _mm_unpacklo_epi16(high, zero);
+        wide[3] = _mm_unpackhi_epi16(high, zero);
+    } else if constexpr (sizeof(T) == 2) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts + 8));
+        wide[0] = _mm_unpacklo_epi16(low, zero);
+        wide[1] = _mm_unpackhi_epi16(low, zero);
+        wide[2] = _mm_unpacklo_epi16(high, zero);
+        wide[3] = _mm_unpackhi_epi16(high, zero);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            wide[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts + 4 * i));
+    }
+    for (int i = 0; i < 4; ++i) {
+        __m128i *at = reinterpret_cast<__m128i *>(sums + 4 * i);
+        const __m128i sum = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, subtract ? _mm_sub_epi32(sum, wide[i]) : _mm_add_epi32(sum, wide[i]));
+    }
+#else
+    for (int i = 0; i < 16; ++i)
+        sums[i] = subtract ? sums[i] - counts[i] : sums[i] + counts[i];
+#endif
+}
+
+// One band with column histograms of type T (wide enough for the rows of a window). Per output row the
+// kernel's coarse histogram (16 segments of 16 lightness values) slides along the row; the fine counts of a
+// segment are brought up to date only when the median falls into it.
 template <typename T>
 void medianBand(const QImage &source, QImage *target, const RowBand &band, int r, RowBandProgress *progress)
 {
@@ -275,14 +311,10 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
         }
     };
     auto addSegment = [&](quint32 *kernel, int column, int segment) {
-        const T *counts = fine.data() + size_t(column) * bins + size_t(segment) * segmentBins;
-        for (int j = 0; j < segmentBins; ++j)
-            kernel[j] += counts[j];
+        accumulateSixteen<false>(kernel, fine.data() + size_t(column) * bins + size_t(segment) * segmentBins);
     };
     auto subtractSegment = [&](quint32 *kernel, int column, int segment) {
-        const T *counts = fine.data() + size_t(column) * bins + size_t(segment) * segmentBins;
-        for (int j = 0; j < segmentBins; ++j)
-            kernel[j] -= counts[j];
+        accumulateSixteen<true>(kernel, fine.data() + size_t(column) * bins + size_t(segment) * segmentBins);
     };
 
     for (int y = qMax(0, band.first - r); y <= qMin(h - 1, band.first + r); ++y)
@@ -302,19 +334,16 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
         const int windowRows = qMin(h - 1, y + r) - y0 + 1;
         std::memset(kernelCoarse, 0, sizeof(kernelCoarse));
         for (int c = 0; c <= qMin(r, w - 1); ++c)
-            for (int s = 0; s < segments; ++s)
-                kernelCoarse[s] += coarse[size_t(c) * segments + size_t(s)];
+            accumulateSixteen<false>(kernelCoarse, coarse.data() + size_t(c) * segments);
         for (int &at : validAt)
             at = INT_MIN;
 
         for (int x = 0; x < w; ++x) {
             if (x > 0) {
                 if (x + r < w)
-                    for (int s = 0; s < segments; ++s)
-                        kernelCoarse[s] += coarse[size_t(x + r) * segments + size_t(s)];
+                    accumulateSixteen<false>(kernelCoarse, coarse.data() + size_t(x + r) * segments);
                 if (x - r - 1 >= 0)
-                    for (int s = 0; s < segments; ++s)
-                        kernelCoarse[s] -= coarse[size_t(x - r - 1) * segments + size_t(s)];
+                    accumulateSixteen<true>(kernelCoarse, coarse.data() + size_t(x - r - 1) * segments);
             }
             const int x0 = qMax(0, x - r);
             const int windowColumns = qMin(w - 1, x + r) - x0 + 1;

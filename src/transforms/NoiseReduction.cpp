@@ -577,82 +577,11 @@ void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, 
     }
 }
 
-// Radius 1 inside the image: every pixel gets a key ordered as the choice orders pixels (lightness, then
-// column, then row) and each column's three keys are sorted once; the median of the nine is then the middle
-// one of the largest of the three smallest, the middle of the middles and the smallest of the largest. The
-// first and last rows, with their smaller windows, go through smallWindowBand.
-void radiusOneBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
-{
-    const int w = source.width();
-    const int h = source.height();
-    if (w < 3 || h < 3 || w >= (1 << 21)) {
-        smallWindowBand(source, target, band, 1, progress);
-        return;
-    }
-    // Keys: lightness in bits 23 to 30, column in bits 2 to 22, row within the window in bits 0 and 1.
-    auto keyOf = [](int l, int x, int row) { return (quint32(l) << 23) | (quint32(x) << 2) | quint32(row); };
-    std::vector<uchar> lightness[3];
-    for (std::vector<uchar> &row : lightness)
-        row.resize(size_t(w));
-    std::vector<quint32> low(static_cast<size_t>(w)), middle(static_cast<size_t>(w)), high(static_cast<size_t>(w));
-    std::vector<int> columns(static_cast<size_t>(w));
-    std::vector<int> rows(static_cast<size_t>(w));
-    LightnessReader reader(source);
-    ChosenPixelWriter writer(source, target);
-    int readUpTo = -1; // rows read so far, each into lightness[row % 3]
-    auto sort3 = [](quint32 a, quint32 b, quint32 c, quint32 &lo, quint32 &mid, quint32 &hi) {
-        const quint32 ab0 = qMin(a, b), ab1 = qMax(a, b);
-        lo = qMin(ab0, c);
-        const quint32 rest = qMax(ab0, c);
-        mid = qMin(ab1, rest);
-        hi = qMax(ab1, rest);
-    };
-    for (int y = band.first; y < band.end; ++y) {
-        if (y == 0 || y == h - 1) {
-            smallWindowBand(source, target, RowBand { y, y + 1 }, 1, nullptr);
-            if (!goOn(progress))
-                return;
-            continue;
-        }
-        for (int row = qMax(y - 1, readUpTo + 1); row <= y + 1; ++row)
-            reader.read(row, lightness[row % 3].data());
-        readUpTo = y + 1;
-        const uchar *above = lightness[(y - 1) % 3].data();
-        const uchar *here = lightness[y % 3].data();
-        const uchar *below = lightness[(y + 1) % 3].data();
-        for (int x = 0; x < w; ++x)
-            sort3(keyOf(above[x], x, 0), keyOf(here[x], x, 1), keyOf(below[x], x, 2), low[size_t(x)], middle[size_t(x)],
-                high[size_t(x)]);
-        auto edge = [&](int x, int firstColumn) {
-            // Two sorted columns, six keys: index 3 of their merge.
-            quint32 keys[6] = { low[size_t(firstColumn)], middle[size_t(firstColumn)], high[size_t(firstColumn)],
-                low[size_t(firstColumn + 1)], middle[size_t(firstColumn + 1)], high[size_t(firstColumn + 1)] };
-            std::nth_element(keys, keys + 3, keys + 6);
-            columns[size_t(x)] = int((keys[3] >> 2) & 0x1fffff);
-            rows[size_t(x)] = y - 1 + int(keys[3] & 3);
-        };
-        edge(0, 0);
-        edge(w - 1, w - 2);
-        for (int x = 1; x < w - 1; ++x) {
-            const quint32 lows = qMax(low[size_t(x - 1)], qMax(low[size_t(x)], low[size_t(x + 1)]));
-            const quint32 highs = qMin(high[size_t(x - 1)], qMin(high[size_t(x)], high[size_t(x + 1)]));
-            quint32 mlo, mmid, mhi, med, unused1, unused2;
-            sort3(middle[size_t(x - 1)], middle[size_t(x)], middle[size_t(x + 1)], mlo, mmid, mhi);
-            sort3(lows, mmid, highs, unused1, med, unused2);
-            columns[size_t(x)] = int((med >> 2) & 0x1fffff);
-            rows[size_t(x)] = y - 1 + int(med & 3);
-        }
-        writer.write(y, columns.data(), rows.data(), w);
-        if (!goOn(progress))
-            return;
-    }
-}
-
 #ifdef __SSE2__
-// Radius 2 inside the image, eight pixels at a time in 16-bit keys ordered as the choice orders pixels:
+// Radius 1 and 2 inside the image, eight pixels at a time in 16-bit keys ordered as the choice orders pixels:
 // lightness in bits 6 to 13, column within the window in bits 3 to 5, row within it in bits 0 to 2. Each
-// column's five keys are sorted once per row; a selection network then takes index 12 of the window's five
-// sorted columns. Border rows and columns go through smallWindowBand and a plain selection.
+// column's keys are sorted once per row; a selection network then takes the middle key of the window's sorted
+// columns. Border rows and columns go through smallWindowBand and a plain selection.
 struct Exchange {
     enum Keep { Both, Low, High };
     int low; // gets the smaller key
@@ -681,7 +610,14 @@ constexpr Exchange medianOfFiveColumns[] = { { 0, 5, Exchange::Both }, { 4, 9, E
     { 1, 16, Exchange::High }, { 9, 24, Exchange::Low }, { 9, 16, Exchange::High }, { 6, 21, Exchange::High },
     { 11, 21, Exchange::Low }, { 11, 16, Exchange::Low }, { 3, 18, Exchange::High }, { 13, 18, Exchange::Low },
     { 8, 23, Exchange::Low }, { 8, 13, Exchange::High }, { 13, 11, Exchange::Low }, { 13, 14, Exchange::High } };
-constexpr int medianWire = 14;
+constexpr int medianWireOfFive = 14;
+
+// Wire column * 3 + rank: the middle of the largest of the smallest keys, the middle of the middle keys and
+// the smallest of the largest.
+constexpr Exchange medianOfThreeColumns[] = { { 0, 3, Exchange::High }, { 3, 6, Exchange::High },
+    { 2, 5, Exchange::Low }, { 2, 8, Exchange::Low }, { 1, 4, Exchange::Both }, { 4, 7, Exchange::Low },
+    { 1, 4, Exchange::High }, { 6, 4, Exchange::Both }, { 4, 2, Exchange::Low }, { 6, 4, Exchange::High } };
+constexpr int medianWireOfThree = 4;
 
 template <const Exchange *network, size_t... I> inline void exchangeAll(__m128i *v, std::index_sequence<I...>)
 {
@@ -702,94 +638,111 @@ inline void sortExchange(__m128i &a, __m128i &b)
     a = low;
 }
 
-void radiusTwoBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
+template <int R>
+void sortedColumnsBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
 {
+    static_assert(R == 1 || R == 2, "keys hold columns and rows of windows up to 8 wide");
+    constexpr int side = 2 * R + 1;
     const int w = source.width();
     const int h = source.height();
-    // Eight windows side by side need twelve columns; the last group of eight overlaps the one before.
-    if (w < 12 || h < 5) {
-        smallWindowBand(source, target, band, 2, progress);
+    // Eight windows side by side; the last group of eight overlaps the one before.
+    if (w < 8 + 2 * R || h < side) {
+        smallWindowBand(source, target, band, R, progress);
         return;
     }
     const size_t stride = size_t((w + 7) & ~7);
-    std::vector<uchar> lightness(5 * stride);
-    std::vector<qint16> sorted(5 * stride);
+    std::vector<uchar> lightness(side * stride);
+    std::vector<qint16> sorted(side * stride);
     std::vector<qint16> medianKeys(stride);
     std::vector<int> columns(static_cast<size_t>(w));
     std::vector<int> rows(static_cast<size_t>(w));
     LightnessReader reader(source);
     ChosenPixelWriter writer(source, target);
-    int readUpTo = -1; // rows read so far, each into lightness row row % 5
+    int readUpTo = -1; // rows read so far, each into lightness row row % side
 
     // A border column: its window cut off at the image's side, by a plain selection.
     auto border = [&](int x, int y) {
-        const int x0 = qMax(0, x - 2), x1 = qMin(w - 1, x + 2);
-        int keys[25];
+        const int x0 = qMax(0, x - R), x1 = qMin(w - 1, x + R);
+        int keys[side * side];
         int n = 0;
         for (int c = x0; c <= x1; ++c)
-            for (int dy = 0; dy < 5; ++dy)
-                keys[n++] = (lightness[size_t((y - 2 + dy) % 5) * stride + size_t(c)] << 6) | ((c - x0) << 3) | dy;
+            for (int dy = 0; dy < side; ++dy)
+                keys[n++] = (lightness[size_t((y - R + dy) % side) * stride + size_t(c)] << 6) | ((c - x0) << 3) | dy;
         std::nth_element(keys, keys + n / 2, keys + n);
         columns[size_t(x)] = x0 + ((keys[n / 2] >> 3) & 7);
-        rows[size_t(x)] = y - 2 + (keys[n / 2] & 7);
+        rows[size_t(x)] = y - R + (keys[n / 2] & 7);
     };
 
     for (int y = band.first; y < band.end; ++y) {
-        if (y < 2 || y >= h - 2) {
-            smallWindowBand(source, target, RowBand { y, y + 1 }, 2, nullptr);
+        if (y < R || y >= h - R) {
+            smallWindowBand(source, target, RowBand { y, y + 1 }, R, nullptr);
             if (!goOn(progress))
                 return;
             continue;
         }
-        for (int row = qMax(y - 2, readUpTo + 1); row <= y + 2; ++row)
-            reader.read(row, lightness.data() + size_t(row % 5) * stride);
-        readUpTo = y + 2;
+        for (int row = qMax(y - R, readUpTo + 1); row <= y + R; ++row)
+            reader.read(row, lightness.data() + size_t(row % side) * stride);
+        readUpTo = y + R;
 
-        const uchar *lines[5];
-        for (int dy = 0; dy < 5; ++dy)
-            lines[dy] = lightness.data() + size_t((y - 2 + dy) % 5) * stride;
+        const uchar *lines[side];
+        for (int dy = 0; dy < side; ++dy)
+            lines[dy] = lightness.data() + size_t((y - R + dy) % side) * stride;
         const __m128i zero = _mm_setzero_si128();
         for (size_t x = 0; x < stride; x += 8) {
-            __m128i k[5];
-            for (int dy = 0; dy < 5; ++dy)
+            __m128i k[side];
+            for (int dy = 0; dy < side; ++dy)
                 k[dy] = _mm_or_si128(
                     _mm_slli_epi16(
                         _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(lines[dy] + x)), zero), 6),
                     _mm_set1_epi16(short(dy)));
-            sortExchange(k[0], k[1]);
-            sortExchange(k[3], k[4]);
-            sortExchange(k[2], k[4]);
-            sortExchange(k[2], k[3]);
-            sortExchange(k[0], k[3]);
-            sortExchange(k[0], k[2]);
-            sortExchange(k[1], k[4]);
-            sortExchange(k[1], k[3]);
-            sortExchange(k[1], k[2]);
-            for (int rank = 0; rank < 5; ++rank)
+            if constexpr (R == 1) {
+                sortExchange(k[0], k[1]);
+                sortExchange(k[1], k[2]);
+                sortExchange(k[0], k[1]);
+            } else {
+                sortExchange(k[0], k[1]);
+                sortExchange(k[3], k[4]);
+                sortExchange(k[2], k[4]);
+                sortExchange(k[2], k[3]);
+                sortExchange(k[0], k[3]);
+                sortExchange(k[0], k[2]);
+                sortExchange(k[1], k[4]);
+                sortExchange(k[1], k[3]);
+                sortExchange(k[1], k[2]);
+            }
+            for (int rank = 0; rank < side; ++rank)
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(sorted.data() + size_t(rank) * stride + x), k[rank]);
         }
 
-        for (int x = 2; x <= w - 3; x += 8) {
-            const int at = qMin(x, w - 10);
-            __m128i v[25];
-            for (int column = 0; column < 5; ++column) {
+        for (int x = R; x < w - R; x += 8) {
+            const int at = qMin(x, w - R - 8);
+            __m128i v[side * side];
+            for (int column = 0; column < side; ++column) {
                 const __m128i position = _mm_set1_epi16(short(column << 3));
-                for (int rank = 0; rank < 5; ++rank)
-                    v[column * 5 + rank] = _mm_or_si128(position,
+                for (int rank = 0; rank < side; ++rank)
+                    v[column * side + rank] = _mm_or_si128(position,
                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(
-                            sorted.data() + size_t(rank) * stride + size_t(at - 2 + column))));
+                            sorted.data() + size_t(rank) * stride + size_t(at - R + column))));
             }
-            exchangeAll<medianOfFiveColumns>(
-                v, std::make_index_sequence<sizeof(medianOfFiveColumns) / sizeof(Exchange)>());
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(medianKeys.data() + at), v[medianWire]);
+            if constexpr (R == 1) {
+                exchangeAll<medianOfThreeColumns>(
+                    v, std::make_index_sequence<sizeof(medianOfThreeColumns) / sizeof(Exchange)>());
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(medianKeys.data() + at), v[medianWireOfThree]);
+            } else {
+                exchangeAll<medianOfFiveColumns>(
+                    v, std::make_index_sequence<sizeof(medianOfFiveColumns) / sizeof(Exchange)>());
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(medianKeys.data() + at), v[medianWireOfFive]);
+            }
         }
-        for (int x = 2; x <= w - 3; ++x) {
+        for (int x = R; x < w - R; ++x) {
             const int key = medianKeys[size_t(x)];
-            columns[size_t(x)] = x - 2 + ((key >> 3) & 7);
-            rows[size_t(x)] = y - 2 + (key & 7);
+            columns[size_t(x)] = x - R + ((key >> 3) & 7);
+            rows[size_t(x)] = y - R + (key & 7);
         }
-        for (int x : { 0, 1, w - 2, w - 1 })
+        for (int x = 0; x < R; ++x) {
             border(x, y);
+            border(w - 1 - x, y);
+        }
         writer.write(y, columns.data(), rows.data(), w);
         if (!goOn(progress))
             return;
@@ -816,13 +769,17 @@ void NoiseReduction::process(const QImage &source, QImage *target, const RowBand
     // Windows never reach past the image, so a larger radius chooses as this one does.
     const int r = qMin(m_radius, qMax(source.width(), source.height()));
     const int columnCount = qMin(2 * r + 1, source.height());
-    if (r == 1)
-        radiusOneBand(source, target, band, progress);
 #ifdef __SSE2__
-    else if (r == 2)
-        radiusTwoBand(source, target, band, progress);
+    if (r == 1) {
+        sortedColumnsBand<1>(source, target, band, progress);
+        return;
+    }
+    if (r == 2) {
+        sortedColumnsBand<2>(source, target, band, progress);
+        return;
+    }
 #endif
-    else if (r <= smallRadius)
+    if (r <= smallRadius)
         smallWindowBand(source, target, band, r, progress);
     else if (columnCount <= 255)
         medianBand<quint8>(source, target, band, r, progress);

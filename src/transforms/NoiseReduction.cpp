@@ -154,14 +154,21 @@ constexpr int smallRadius = 6;
 constexpr int blockColumns = 16;
 static_assert(segments == 16 && segmentBins == 16, "sums are updated sixteen at a time");
 
-// Set bits of a 16-bit mask (no population count instruction is assumed).
-inline int bitCount16(unsigned mask)
-{
-    mask = mask - ((mask >> 1) & 0x5555u);
-    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-    mask = (mask + (mask >> 4)) & 0x0f0fu;
-    return int((mask + (mask >> 8)) & 0x1fu);
-}
+// Set bits of each byte value, by table: no population count instruction is assumed, and two look-ups cost
+// less than counting by shifts.
+struct ByteBitCounts {
+    uchar of[256];
+    constexpr ByteBitCounts()
+        : of {}
+    {
+        for (int v = 1; v < 256; ++v)
+            of[v] = uchar(of[v >> 1] + (v & 1));
+    }
+};
+constexpr ByteBitCounts byteBitCounts;
+
+// Set bits of a 16-bit mask.
+inline int bitCount16(unsigned mask) { return byteBitCounts.of[mask & 0xffu] + byteBitCounts.of[(mask >> 8) & 0xffu]; }
 
 // Index of the (rank + 1)-th byte equal to value among p[0] to p[count - 1], or -1 after lowering rank by the
 // number of such bytes. Reads up to 15 bytes past the end, which the callers' buffers hold.

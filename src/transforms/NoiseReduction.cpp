@@ -585,10 +585,7 @@ void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, 
 }
 
 #ifdef __SSE2__
-// Radius 1 and 2 inside the image, eight pixels at a time in 16-bit keys ordered as the choice orders pixels:
-// lightness in bits 6 to 13, column within the window in bits 3 to 5, row within it in bits 0 to 2. Each
-// column's keys are sorted once per row; a selection network then takes the middle key of the window's sorted
-// columns. Border rows and columns go through smallWindowBand and a plain selection.
+// An exchange of a selection network on eight keys at a time.
 struct Exchange {
     enum Keep { Both, Low, High };
     int low; // gets the smaller key
@@ -597,7 +594,7 @@ struct Exchange {
 };
 
 // Wire column * 5 + rank. Odd-even merges of columns 0, 1 and then 2, of columns 3 and 4, and of the two
-// results, keeping only the exchanges that the wire of index 12 depends on.
+// results, keeping only the exchanges that index 12 of the merged order (wire 14) depends on.
 constexpr Exchange medianOfFiveColumns[] = { { 0, 5, Exchange::Both }, { 4, 9, Exchange::Both },
     { 4, 5, Exchange::Both }, { 2, 7, Exchange::Both }, { 2, 4, Exchange::Both }, { 7, 5, Exchange::Both },
     { 1, 6, Exchange::Both }, { 3, 8, Exchange::Both }, { 3, 6, Exchange::Both }, { 1, 2, Exchange::Both },
@@ -645,6 +642,10 @@ inline void sortExchange(__m128i &a, __m128i &b)
     a = low;
 }
 
+// Radius 1 and 2 inside the image, eight pixels at a time in 16-bit keys ordered as the choice orders pixels:
+// lightness in bits 6 to 13, column within the window in bits 3 to 5, row within it in bits 0 to 2. Each
+// column's keys are sorted once per row; a selection network then takes the middle key of the window's sorted
+// columns. Border rows and columns go through smallWindowBand and a plain selection.
 template <int R>
 void sortedColumnsBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
 {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -150,15 +151,24 @@ constexpr int segments = 16;
 constexpr int segmentBins = bins / segments;
 // Up to this radius a plain sliding window histogram costs less than column histograms.
 constexpr int smallRadius = 6;
+constexpr int blockColumns = 16;
+static_assert(segments == 16 && segmentBins == 16, "sums are updated sixteen at a time");
 
-// Set bits of a 16-bit mask (no population count instruction is assumed).
-inline int bitCount16(unsigned mask)
-{
-    mask = mask - ((mask >> 1) & 0x5555u);
-    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-    mask = (mask + (mask >> 4)) & 0x0f0fu;
-    return int((mask + (mask >> 8)) & 0x1fu);
-}
+// Set bits of each byte value, by table: no population count instruction is assumed, and two look-ups cost
+// less than counting by shifts.
+struct ByteBitCounts {
+    uchar of[256];
+    constexpr ByteBitCounts()
+        : of {}
+    {
+        for (int v = 1; v < 256; ++v)
+            of[v] = uchar(of[v >> 1] + (v & 1));
+    }
+};
+constexpr ByteBitCounts byteBitCounts;
+
+// Set bits of a 16-bit mask.
+inline int bitCount16(unsigned mask) { return byteBitCounts.of[mask & 0xffu] + byteBitCounts.of[(mask >> 8) & 0xffu]; }
 
 // Index of the (rank + 1)-th byte equal to value among p[0] to p[count - 1], or -1 after lowering rank by the
 // number of such bytes. Reads up to 15 bytes past the end, which the callers' buffers hold.
@@ -220,12 +230,47 @@ inline int findNthFromEnd(const uchar *p, int count, uchar value, int &rank)
 #endif
 }
 
-// One band with column histograms of type T (wide enough for the rows of a window). Per output row the
-// kernel's coarse histogram (16 segments of 16 lightness values) slides along the row; the fine counts of a
-// segment are brought up to date only when the median falls into it.
 // Reports a finished row; false once the run is cancelled.
 inline bool goOn(RowBandProgress *progress) { return !progress || progress->rowDone(); }
 
+// Adds sixteen counts to sixteen 32-bit sums, or subtracts them.
+template <bool subtract, typename T> inline void accumulateSixteen(quint32 *sums, const T *counts)
+{
+#ifdef __SSE2__
+    __m128i wide[4];
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (sizeof(T) == 1) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        wide[0] = _mm_unpacklo_epi16(low, zero);
+        wide[1] = _mm_unpackhi_epi16(low, zero);
+        wide[2] = _mm_unpacklo_epi16(high, zero);
+        wide[3] = _mm_unpackhi_epi16(high, zero);
+    } else if constexpr (sizeof(T) == 2) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts + 8));
+        wide[0] = _mm_unpacklo_epi16(low, zero);
+        wide[1] = _mm_unpackhi_epi16(low, zero);
+        wide[2] = _mm_unpacklo_epi16(high, zero);
+        wide[3] = _mm_unpackhi_epi16(high, zero);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            wide[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts + 4 * i));
+    }
+    for (int i = 0; i < 4; ++i) {
+        __m128i *at = reinterpret_cast<__m128i *>(sums + 4 * i);
+        const __m128i sum = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, subtract ? _mm_sub_epi32(sum, wide[i]) : _mm_add_epi32(sum, wide[i]));
+    }
+#else
+    for (int i = 0; i < 16; ++i)
+        sums[i] = subtract ? sums[i] - counts[i] : sums[i] + counts[i];
+#endif
+}
+
+// One band with column histograms of type T (wide enough for the rows of a window). Per output row the
+// kernel's coarse histogram (16 segments of 16 lightness values) slides along the row; the fine counts of a
+// segment are brought up to date only when the median falls into it.
 template <typename T>
 void medianBand(const QImage &source, QImage *target, const RowBand &band, int r, RowBandProgress *progress)
 {
@@ -242,6 +287,10 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
     uchar *const ringBase = ring.data() + 16;
     std::vector<T> fine(size_t(w) * bins);
     std::vector<quint32> coarse(size_t(w) * segments);
+    // Wide windows also count each lightness per block of blockColumns columns, so that finding the column of
+    // the chosen tie steps over whole blocks.
+    const bool useBlocks = 2 * r + 1 >= 4 * blockColumns;
+    std::vector<quint32> blockCounts(useBlocks ? size_t((w + blockColumns - 1) / blockColumns) * bins : 0);
     std::vector<uchar> lightnessRow(static_cast<size_t>(w));
     std::vector<int> columns(static_cast<size_t>(w));
     std::vector<int> rows(static_cast<size_t>(w));
@@ -255,6 +304,8 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
             ringBase[size_t(x) * size_t(ringRows) + size_t(y & mask)] = uchar(l);
             ++fine[size_t(x) * bins + size_t(l)];
             ++coarse[size_t(x) * segments + size_t(l / segmentBins)];
+            if (useBlocks)
+                ++blockCounts[size_t(x / blockColumns) * bins + size_t(l)];
         }
     };
     auto removeRow = [&](int y) {
@@ -262,17 +313,15 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
             const int l = ringBase[size_t(x) * size_t(ringRows) + size_t(y & mask)];
             --fine[size_t(x) * bins + size_t(l)];
             --coarse[size_t(x) * segments + size_t(l / segmentBins)];
+            if (useBlocks)
+                --blockCounts[size_t(x / blockColumns) * bins + size_t(l)];
         }
     };
     auto addSegment = [&](quint32 *kernel, int column, int segment) {
-        const T *counts = fine.data() + size_t(column) * bins + size_t(segment) * segmentBins;
-        for (int j = 0; j < segmentBins; ++j)
-            kernel[j] += counts[j];
+        accumulateSixteen<false>(kernel, fine.data() + size_t(column) * bins + size_t(segment) * segmentBins);
     };
     auto subtractSegment = [&](quint32 *kernel, int column, int segment) {
-        const T *counts = fine.data() + size_t(column) * bins + size_t(segment) * segmentBins;
-        for (int j = 0; j < segmentBins; ++j)
-            kernel[j] -= counts[j];
+        accumulateSixteen<true>(kernel, fine.data() + size_t(column) * bins + size_t(segment) * segmentBins);
     };
 
     for (int y = qMax(0, band.first - r); y <= qMin(h - 1, band.first + r); ++y)
@@ -292,19 +341,16 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
         const int windowRows = qMin(h - 1, y + r) - y0 + 1;
         std::memset(kernelCoarse, 0, sizeof(kernelCoarse));
         for (int c = 0; c <= qMin(r, w - 1); ++c)
-            for (int s = 0; s < segments; ++s)
-                kernelCoarse[s] += coarse[size_t(c) * segments + size_t(s)];
+            accumulateSixteen<false>(kernelCoarse, coarse.data() + size_t(c) * segments);
         for (int &at : validAt)
             at = INT_MIN;
 
         for (int x = 0; x < w; ++x) {
             if (x > 0) {
                 if (x + r < w)
-                    for (int s = 0; s < segments; ++s)
-                        kernelCoarse[s] += coarse[size_t(x + r) * segments + size_t(s)];
+                    accumulateSixteen<false>(kernelCoarse, coarse.data() + size_t(x + r) * segments);
                 if (x - r - 1 >= 0)
-                    for (int s = 0; s < segments; ++s)
-                        kernelCoarse[s] -= coarse[size_t(x - r - 1) * segments + size_t(s)];
+                    accumulateSixteen<true>(kernelCoarse, coarse.data() + size_t(x - r - 1) * segments);
             }
             const int x0 = qMax(0, x - r);
             const int windowColumns = qMin(w - 1, x + r) - x0 + 1;
@@ -341,8 +387,16 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
             quint32 rank = wanted - below;
             int c;
             quint32 inColumn;
+            const int x1 = x0 + windowColumns; // past the window's last column
             if (rank * 2 < total) {
                 for (c = x0;; ++c) {
+                    while (useBlocks && c % blockColumns == 0 && c + blockColumns <= x1) {
+                        const quint32 inBlock = blockCounts[size_t(c / blockColumns) * bins + size_t(l)];
+                        if (rank < inBlock)
+                            break;
+                        rank -= inBlock;
+                        c += blockColumns;
+                    }
                     inColumn = fine[size_t(c) * bins + size_t(l)];
                     if (rank < inColumn)
                         break;
@@ -350,7 +404,14 @@ void medianBand(const QImage &source, QImage *target, const RowBand &band, int r
                 }
             } else {
                 rank = total - 1 - rank;
-                for (c = x0 + windowColumns - 1;; --c) {
+                for (c = x1 - 1;; --c) {
+                    while (useBlocks && c % blockColumns == blockColumns - 1 && c - blockColumns + 1 >= x0) {
+                        const quint32 inBlock = blockCounts[size_t(c / blockColumns) * bins + size_t(l)];
+                        if (rank < inBlock)
+                            break;
+                        rank -= inBlock;
+                        c -= blockColumns;
+                    }
                     inColumn = fine[size_t(c) * bins + size_t(l)];
                     if (rank < inColumn)
                         break;
@@ -523,77 +584,179 @@ void smallWindowBand(const QImage &source, QImage *target, const RowBand &band, 
     }
 }
 
-// Radius 1 inside the image: every pixel gets a key ordered as the choice orders pixels (lightness, then
-// column, then row) and each column's three keys are sorted once; the median of the nine is then the middle
-// one of the largest of the three smallest, the middle of the middles and the smallest of the largest. The
-// first and last rows, with their smaller windows, go through smallWindowBand.
-void radiusOneBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
+#ifdef __SSE2__
+// An exchange of a selection network on eight keys at a time.
+struct Exchange {
+    enum Keep { Both, Low, High };
+    int low; // gets the smaller key
+    int high; // gets the larger key
+    Keep keep; // which of the two later steps read
+};
+
+// Wire column * 5 + rank. Odd-even merges of columns 0, 1 and then 2, of columns 3 and 4, and of the two
+// results, keeping only the exchanges that index 12 of the merged order (wire 14) depends on.
+constexpr Exchange medianOfFiveColumns[] = { { 0, 5, Exchange::Both }, { 4, 9, Exchange::Both },
+    { 4, 5, Exchange::Both }, { 2, 7, Exchange::Both }, { 2, 4, Exchange::Both }, { 7, 5, Exchange::Both },
+    { 1, 6, Exchange::Both }, { 3, 8, Exchange::Both }, { 3, 6, Exchange::Both }, { 1, 2, Exchange::Both },
+    { 3, 4, Exchange::Both }, { 6, 7, Exchange::Both }, { 8, 5, Exchange::Both }, { 0, 10, Exchange::Both },
+    { 5, 10, Exchange::Both }, { 4, 14, Exchange::Both }, { 4, 5, Exchange::Both }, { 14, 10, Exchange::Both },
+    { 2, 12, Exchange::Both }, { 7, 12, Exchange::Both }, { 2, 4, Exchange::Both }, { 7, 5, Exchange::Both },
+    { 12, 14, Exchange::Both }, { 1, 11, Exchange::Both }, { 9, 11, Exchange::Both }, { 6, 9, Exchange::Both },
+    { 3, 13, Exchange::Both }, { 8, 13, Exchange::Both }, { 3, 6, Exchange::Both }, { 8, 9, Exchange::Both },
+    { 13, 11, Exchange::Both }, { 1, 2, Exchange::Both }, { 3, 4, Exchange::Both }, { 6, 7, Exchange::Both },
+    { 8, 5, Exchange::Both }, { 9, 12, Exchange::Both }, { 13, 14, Exchange::Both }, { 11, 10, Exchange::Low },
+    { 15, 20, Exchange::Both }, { 19, 24, Exchange::Both }, { 19, 20, Exchange::Both }, { 17, 22, Exchange::Both },
+    { 17, 19, Exchange::Both }, { 22, 20, Exchange::Both }, { 16, 21, Exchange::Both }, { 18, 23, Exchange::Both },
+    { 18, 21, Exchange::Both }, { 16, 17, Exchange::Both }, { 18, 19, Exchange::Both }, { 21, 22, Exchange::Both },
+    { 23, 20, Exchange::Both }, { 0, 15, Exchange::High }, { 5, 20, Exchange::Low }, { 5, 15, Exchange::High },
+    { 4, 19, Exchange::High }, { 14, 19, Exchange::Low }, { 14, 15, Exchange::Low }, { 2, 17, Exchange::High },
+    { 12, 17, Exchange::Low }, { 7, 22, Exchange::Low }, { 7, 12, Exchange::High }, { 12, 14, Exchange::High },
+    { 1, 16, Exchange::High }, { 9, 24, Exchange::Low }, { 9, 16, Exchange::High }, { 6, 21, Exchange::High },
+    { 11, 21, Exchange::Low }, { 11, 16, Exchange::Low }, { 3, 18, Exchange::High }, { 13, 18, Exchange::Low },
+    { 8, 23, Exchange::Low }, { 8, 13, Exchange::High }, { 13, 11, Exchange::Low }, { 13, 14, Exchange::High } };
+constexpr int medianWireOfFive = 14;
+
+// Wire column * 3 + rank: the middle of the largest of the smallest keys, the middle of the middle keys and
+// the smallest of the largest.
+constexpr Exchange medianOfThreeColumns[] = { { 0, 3, Exchange::High }, { 3, 6, Exchange::High },
+    { 2, 5, Exchange::Low }, { 2, 8, Exchange::Low }, { 1, 4, Exchange::Both }, { 4, 7, Exchange::Low },
+    { 1, 4, Exchange::High }, { 6, 4, Exchange::Both }, { 4, 2, Exchange::Low }, { 6, 4, Exchange::High } };
+constexpr int medianWireOfThree = 4;
+
+template <const Exchange *network, size_t... I> inline void exchangeAll(__m128i *v, std::index_sequence<I...>)
 {
+    auto exchange = [v](const Exchange &e) {
+        const __m128i a = v[e.low], b = v[e.high];
+        if (e.keep != Exchange::High)
+            v[e.low] = _mm_min_epi16(a, b);
+        if (e.keep != Exchange::Low)
+            v[e.high] = _mm_max_epi16(a, b);
+    };
+    (exchange(network[I]), ...);
+}
+
+inline void sortExchange(__m128i &a, __m128i &b)
+{
+    const __m128i low = _mm_min_epi16(a, b);
+    b = _mm_max_epi16(a, b);
+    a = low;
+}
+
+// Radius 1 and 2 inside the image, eight pixels at a time in 16-bit keys ordered as the choice orders pixels:
+// lightness in bits 6 to 13, column within the window in bits 3 to 5, row within it in bits 0 to 2. Each
+// column's keys are sorted once per row; a selection network then takes the middle key of the window's sorted
+// columns. Border rows and columns go through smallWindowBand and a plain selection.
+template <int R>
+void sortedColumnsBand(const QImage &source, QImage *target, const RowBand &band, RowBandProgress *progress)
+{
+    static_assert(R == 1 || R == 2, "keys hold columns and rows of windows up to 8 wide");
+    constexpr int side = 2 * R + 1;
     const int w = source.width();
     const int h = source.height();
-    if (w < 3 || h < 3 || w >= (1 << 21)) {
-        smallWindowBand(source, target, band, 1, progress);
+    // Eight windows side by side; the last group of eight overlaps the one before.
+    if (w < 8 + 2 * R || h < side) {
+        smallWindowBand(source, target, band, R, progress);
         return;
     }
-    // Keys: lightness in bits 23 to 30, column in bits 2 to 22, row within the window in bits 0 and 1.
-    auto keyOf = [](int l, int x, int row) { return (quint32(l) << 23) | (quint32(x) << 2) | quint32(row); };
-    std::vector<uchar> lightness[3];
-    for (std::vector<uchar> &row : lightness)
-        row.resize(size_t(w));
-    std::vector<quint32> low(static_cast<size_t>(w)), middle(static_cast<size_t>(w)), high(static_cast<size_t>(w));
+    const size_t stride = size_t((w + 7) & ~7);
+    std::vector<uchar> lightness(side * stride);
+    std::vector<qint16> sorted(side * stride);
+    std::vector<qint16> medianKeys(stride);
     std::vector<int> columns(static_cast<size_t>(w));
     std::vector<int> rows(static_cast<size_t>(w));
     LightnessReader reader(source);
     ChosenPixelWriter writer(source, target);
-    int readUpTo = -1; // rows read so far, each into lightness[row % 3]
-    auto sort3 = [](quint32 a, quint32 b, quint32 c, quint32 &lo, quint32 &mid, quint32 &hi) {
-        const quint32 ab0 = qMin(a, b), ab1 = qMax(a, b);
-        lo = qMin(ab0, c);
-        const quint32 rest = qMax(ab0, c);
-        mid = qMin(ab1, rest);
-        hi = qMax(ab1, rest);
+    int readUpTo = -1; // rows read so far, each into lightness row row % side
+
+    // A border column: its window cut off at the image's side, by a plain selection.
+    auto border = [&](int x, int y) {
+        const int x0 = qMax(0, x - R), x1 = qMin(w - 1, x + R);
+        int keys[side * side];
+        int n = 0;
+        for (int c = x0; c <= x1; ++c)
+            for (int dy = 0; dy < side; ++dy)
+                keys[n++] = (lightness[size_t((y - R + dy) % side) * stride + size_t(c)] << 6) | ((c - x0) << 3) | dy;
+        std::nth_element(keys, keys + n / 2, keys + n);
+        columns[size_t(x)] = x0 + ((keys[n / 2] >> 3) & 7);
+        rows[size_t(x)] = y - R + (keys[n / 2] & 7);
     };
+
     for (int y = band.first; y < band.end; ++y) {
-        if (y == 0 || y == h - 1) {
-            smallWindowBand(source, target, RowBand { y, y + 1 }, 1, nullptr);
+        if (y < R || y >= h - R) {
+            smallWindowBand(source, target, RowBand { y, y + 1 }, R, nullptr);
             if (!goOn(progress))
                 return;
             continue;
         }
-        for (int row = qMax(y - 1, readUpTo + 1); row <= y + 1; ++row)
-            reader.read(row, lightness[row % 3].data());
-        readUpTo = y + 1;
-        const uchar *above = lightness[(y - 1) % 3].data();
-        const uchar *here = lightness[y % 3].data();
-        const uchar *below = lightness[(y + 1) % 3].data();
-        for (int x = 0; x < w; ++x)
-            sort3(keyOf(above[x], x, 0), keyOf(here[x], x, 1), keyOf(below[x], x, 2), low[size_t(x)], middle[size_t(x)],
-                high[size_t(x)]);
-        auto edge = [&](int x, int firstColumn) {
-            // Two sorted columns, six keys: index 3 of their merge.
-            quint32 keys[6] = { low[size_t(firstColumn)], middle[size_t(firstColumn)], high[size_t(firstColumn)],
-                low[size_t(firstColumn + 1)], middle[size_t(firstColumn + 1)], high[size_t(firstColumn + 1)] };
-            std::nth_element(keys, keys + 3, keys + 6);
-            columns[size_t(x)] = int((keys[3] >> 2) & 0x1fffff);
-            rows[size_t(x)] = y - 1 + int(keys[3] & 3);
-        };
-        edge(0, 0);
-        edge(w - 1, w - 2);
-        for (int x = 1; x < w - 1; ++x) {
-            const quint32 lows = qMax(low[size_t(x - 1)], qMax(low[size_t(x)], low[size_t(x + 1)]));
-            const quint32 highs = qMin(high[size_t(x - 1)], qMin(high[size_t(x)], high[size_t(x + 1)]));
-            quint32 mlo, mmid, mhi, med, unused1, unused2;
-            sort3(middle[size_t(x - 1)], middle[size_t(x)], middle[size_t(x + 1)], mlo, mmid, mhi);
-            sort3(lows, mmid, highs, unused1, med, unused2);
-            columns[size_t(x)] = int((med >> 2) & 0x1fffff);
-            rows[size_t(x)] = y - 1 + int(med & 3);
+        for (int row = qMax(y - R, readUpTo + 1); row <= y + R; ++row)
+            reader.read(row, lightness.data() + size_t(row % side) * stride);
+        readUpTo = y + R;
+
+        const uchar *lines[side];
+        for (int dy = 0; dy < side; ++dy)
+            lines[dy] = lightness.data() + size_t((y - R + dy) % side) * stride;
+        const __m128i zero = _mm_setzero_si128();
+        for (size_t x = 0; x < stride; x += 8) {
+            __m128i k[side];
+            for (int dy = 0; dy < side; ++dy)
+                k[dy] = _mm_or_si128(
+                    _mm_slli_epi16(
+                        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(lines[dy] + x)), zero), 6),
+                    _mm_set1_epi16(short(dy)));
+            if constexpr (R == 1) {
+                sortExchange(k[0], k[1]);
+                sortExchange(k[1], k[2]);
+                sortExchange(k[0], k[1]);
+            } else {
+                sortExchange(k[0], k[1]);
+                sortExchange(k[3], k[4]);
+                sortExchange(k[2], k[4]);
+                sortExchange(k[2], k[3]);
+                sortExchange(k[0], k[3]);
+                sortExchange(k[0], k[2]);
+                sortExchange(k[1], k[4]);
+                sortExchange(k[1], k[3]);
+                sortExchange(k[1], k[2]);
+            }
+            for (int rank = 0; rank < side; ++rank)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(sorted.data() + size_t(rank) * stride + x), k[rank]);
+        }
+
+        for (int x = R; x < w - R; x += 8) {
+            const int at = qMin(x, w - R - 8);
+            __m128i v[side * side];
+            for (int column = 0; column < side; ++column) {
+                const __m128i position = _mm_set1_epi16(short(column << 3));
+                for (int rank = 0; rank < side; ++rank)
+                    v[column * side + rank] = _mm_or_si128(position,
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(
+                            sorted.data() + size_t(rank) * stride + size_t(at - R + column))));
+            }
+            if constexpr (R == 1) {
+                exchangeAll<medianOfThreeColumns>(
+                    v, std::make_index_sequence<sizeof(medianOfThreeColumns) / sizeof(Exchange)>());
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(medianKeys.data() + at), v[medianWireOfThree]);
+            } else {
+                exchangeAll<medianOfFiveColumns>(
+                    v, std::make_index_sequence<sizeof(medianOfFiveColumns) / sizeof(Exchange)>());
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(medianKeys.data() + at), v[medianWireOfFive]);
+            }
+        }
+        for (int x = R; x < w - R; ++x) {
+            const int key = medianKeys[size_t(x)];
+            columns[size_t(x)] = x - R + ((key >> 3) & 7);
+            rows[size_t(x)] = y - R + (key & 7);
+        }
+        for (int x = 0; x < R; ++x) {
+            border(x, y);
+            border(w - 1 - x, y);
         }
         writer.write(y, columns.data(), rows.data(), w);
         if (!goOn(progress))
             return;
     }
 }
-
+#endif
 }
 
 NoiseReduction::NoiseReduction(int radius)
@@ -614,9 +777,17 @@ void NoiseReduction::process(const QImage &source, QImage *target, const RowBand
     // Windows never reach past the image, so a larger radius chooses as this one does.
     const int r = qMin(m_radius, qMax(source.width(), source.height()));
     const int columnCount = qMin(2 * r + 1, source.height());
-    if (r == 1)
-        radiusOneBand(source, target, band, progress);
-    else if (r <= smallRadius)
+#ifdef __SSE2__
+    if (r == 1) {
+        sortedColumnsBand<1>(source, target, band, progress);
+        return;
+    }
+    if (r == 2) {
+        sortedColumnsBand<2>(source, target, band, progress);
+        return;
+    }
+#endif
+    if (r <= smallRadius)
         smallWindowBand(source, target, band, r, progress);
     else if (columnCount <= 255)
         medianBand<quint8>(source, target, band, r, progress);

@@ -14,7 +14,8 @@ class RowBandProgress;
 /// by column (left first), then by row (top first), and the pixel at index n / 2 of that order is taken.
 /// Lightness histograms per column, slid along the row, find the lightness and the rank within it; the
 /// column counts then lead to the column and a scan of that column's lightness to the row, so a pixel costs
-/// O(r) at worst, also on uniform images, where every pixel ties.
+/// O(r) at worst, also on uniform images, where every pixel ties. Radius 1 and 2 instead order keys of
+/// lightness, column and row directly: sorted columns, then a selection of the middle key.
 class NoiseReduction {
 public:
     /// A radius below 0 counts as 0 (each pixel alone); the dialog offers 1 to 100.

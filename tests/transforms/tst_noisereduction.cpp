@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QtTest>
 
+#include <utility>
+
 Q_DECLARE_METATYPE(QImage::Format)
 
 namespace {
@@ -23,6 +25,30 @@ QImage imageOf(const QVector<QVector<QRgb>> &rows)
 
 // A grey of the given lightness.
 QRgb grey(int l) { return qRgb(l, l, l); }
+
+// Random opaque colours, nearly all different, of only `levels` lightness values, so that most windows choose
+// among ties and a wrong choice shows as a different colour.
+QImage fewLightnesses(const QSize &size, int levels, quint32 seed)
+{
+    static const int lightnesses[] = { 60, 128, 190 };
+    QImage image(size, QImage::Format_RGB32);
+    quint32 z = seed;
+    auto next = [&z](int bound) {
+        z = z * 1664525u + 1013904223u;
+        return int((z >> 8) % quint32(bound));
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int l = lightnesses[next(levels)];
+            const int spread = next(qMin(l, 255 - l) + 1);
+            int c[3] = { l + spread, l - spread + next(2 * spread + 1), l - spread };
+            std::swap(c[0], c[next(3)]);
+            std::swap(c[1], c[1 + next(2)]);
+            image.setPixel(x, y, qRgb(c[0], c[1], c[2]));
+        }
+    }
+    return image;
+}
 
 }
 
@@ -68,6 +94,30 @@ private slots:
                 QCOMPARE(fast.format(), PixelRows::resultFormat(source));
                 QCOMPARE_IMAGE_BITS(fast, ReferenceTransforms::noise(source, radius));
             }
+        }
+    }
+
+    // Few lightness values, so ties decide nearly every window: interiors wide enough for several groups of
+    // neighbouring windows, the narrowest ones and ones just too narrow for them, and windows wide enough to
+    // count ties by blocks of columns.
+    void tiesMatchReference_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("radius");
+        for (int levels : { 1, 2, 3 })
+            for (int radius : { 1, 2, 3, 40 })
+                QTest::newRow(qPrintable(QStringLiteral("%1 levels, radius %2").arg(levels).arg(radius)))
+                    << levels << radius;
+    }
+    void tiesMatchReference()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, radius);
+        const QSize sizes[] = { QSize(37, 11), QSize(12, 5), QSize(11, 6), QSize(20, 4), QSize(150, 7) };
+        quint32 seed = quint32(levels * 100 + radius);
+        for (const QSize &size : sizes) {
+            const QImage source = fewLightnesses(size, levels, ++seed);
+            QCOMPARE_IMAGE_BITS(NoiseReduction(radius).apply(source), ReferenceTransforms::noise(source, radius));
         }
     }
 

@@ -14,6 +14,8 @@ ImageOpener::ImageOpener(const DecodeBudget &budget, QWidget *window)
 {
     setObjectName(QStringLiteral("ImageOpener"));
     m_progressTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the progress would show before the delay has passed.
+    m_progressTimer.setTimerType(Qt::PreciseTimer);
     m_progressTimer.setInterval(progressDelay);
     connect(&m_progressTimer, &QTimer::timeout, this, &ImageOpener::showProgress);
     connect(&m_decoder, &ImageDecoder::finished, this, &ImageOpener::decoded);

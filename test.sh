@@ -64,7 +64,9 @@ ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@")
 if [ -n "${DISPLAY:-}" ]; then
     "${ctest_cmd[@]}"
 else
-    xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" "${ctest_cmd[@]}"
+    # -noreset: the server would otherwise reset whenever its last client leaves, and refuse a test that
+    # connects at that moment.
+    xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 -noreset" "${ctest_cmd[@]}"
 fi
 
 fuzz_seconds=${QUILLMARK_FUZZ_SECONDS:-60}

@@ -79,7 +79,9 @@ void MainWindowFixture::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QFile::remove(QtApplication::settingsFileName());
     resetApplicationValues();
-    QGuiApplication::clipboard()->clear();
+    // Clearing a clipboard another test owns would take its contents from under it: the X clipboard is shared.
+    if (QGuiApplication::clipboard()->ownsClipboard())
+        QGuiApplication::clipboard()->clear();
     QDir::setCurrent(m_startFolder);
 }
 

@@ -22,6 +22,7 @@
 #include "QtTransformMediator.h"
 #include "QtWidgetImage.h"
 #include "ReferenceTransforms.h"
+#include "TransformDialogDriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,8 +102,6 @@ QImage expectedResult(Id id, const QImage &image, const QImage &second)
     }
     return QImage();
 }
-
-void pressOk(QtDialogTransform *dialog) { dialog->buttonBox()->button(QDialogButtonBox::Ok)->click(); }
 
 }
 

@@ -19,6 +19,7 @@
 #include "QtWidgetImage.h"
 #include "QtWidgetImageViewer.h"
 #include "ReferenceTransforms.h"
+#include "TransformDialogDriver.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -40,32 +41,6 @@ namespace {
 
 using Id = QtTransformMediator::TransformId;
 using Slider = QtDialogTransformControl::Slider;
-
-std::unique_ptr<QtWidgetImage> canvasWith(const QImage &image)
-{
-    auto canvas = std::make_unique<QtWidgetImage>(nullptr, nullptr, nullptr);
-    canvas->setImage(image);
-    return canvas;
-}
-
-const QtImage &current(const QtWidgetImage &canvas) { return *canvas.imageList()->current(); }
-
-// Runs `act` on `dialog` once a modal exec() has shown it.
-void whenShown(QDialog *dialog, const std::function<void()> &act)
-{
-    auto *timer = new QTimer(dialog);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, act] {
-        if (!dialog->isVisible())
-            return;
-        timer->deleteLater();
-        timer->stop();
-        act();
-    });
-    timer->start();
-}
-
-void pressOk(QtDialogTransform *dialog) { dialog->buttonBox()->button(QDialogButtonBox::Ok)->click(); }
 
 // Answers the second image's file dialog with `fileName`, or cancels it when empty.
 std::unique_ptr<ModalWatcher> answerFileDialog(const QString &fileName)

@@ -15,6 +15,7 @@
 #include "QtWidgetImage.h"
 #include "QtWidgetImageViewer.h"
 #include "RowBandProgress.h"
+#include "TransformDialogDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,33 +37,6 @@
 namespace {
 
 using Id = QtTransformMediator::TransformId;
-
-std::unique_ptr<QtWidgetImage> canvasWith(const QImage &image)
-{
-    auto canvas = std::make_unique<QtWidgetImage>(nullptr, nullptr, nullptr);
-    canvas->setImage(image);
-    return canvas;
-}
-
-const QtImage &current(const QtWidgetImage &canvas) { return *canvas.imageList()->current(); }
-
-// Runs `act` on `dialog` once it is shown by a modal exec() that has not returned yet.
-void whenShown(QDialog *dialog, const std::function<void()> &act)
-{
-    auto *timer = new QTimer(dialog);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, act] {
-        if (!dialog->isVisible())
-            return;
-        timer->deleteLater();
-        timer->stop();
-        act();
-    });
-    timer->start();
-}
-
-void pressOk(QtDialogTransform *dialog) { dialog->buttonBox()->button(QDialogButtonBox::Ok)->click(); }
-void pressCancel(QtDialogTransform *dialog) { dialog->buttonBox()->button(QDialogButtonBox::Cancel)->click(); }
 
 QImage withPixels(QImage::Format format, const QVector<QRgb> &pixels, int width)
 {

@@ -111,9 +111,12 @@ private slots:
         first.setProcessEnvironment(environment);
         first.start(m_editor, { photoFile });
         QVERIFY(first.waitForStarted());
-        const QRect window = mainWindowOf(first.processId());
+        QString firstWindow;
+        const QRect window = mainWindowOf(first.processId(), &firstWindow);
         QVERIFY2(window.isValid(), "the editor's window did not show");
-        QTest::qWait(1000);
+        // Without a window manager nothing gives the new window the keyboard; the photo decodes meanwhile.
+        xdotool({ "windowfocus", firstWindow });
+        QTest::qWait(2500);
         // Tool > Point, through the menu bar's keyboard navigation.
         xdotool({ "key", "--delay", "150", "alt", "Right", "Right", "Right", "Down", "Down", "Return" });
         QTest::qWait(500);

@@ -84,6 +84,9 @@ static void BM_PreviewRefresh(benchmark::State &state)
 {
     Preview preview;
     int step = 0;
+    // The first refresh makes what later ones reuse (BM_PreviewFirstRefresh times it): a slider step is the
+    // refresh after it.
+    preview.refresh(int(state.range(0)), step);
     for (auto _ : state) {
         preview.refresh(int(state.range(0)), ++step);
         benchmark::DoNotOptimize(preview.result.constBits());

@@ -171,6 +171,81 @@ inline void hslToRgb(const Quotients &quotients, int H, int S, int L, int *out)
     }
 }
 
+// What an 8-bit colour's conversion takes from its largest and smallest component alone, indexed
+// [largest * 256 + smallest]; the hue still needs all three. Built with the conversions above, so the same.
+struct EightBitForward {
+    double unit[256]; // the quotient of the 16-bit form of each 8-bit value
+    quint16 value[256]; // HSV value of the largest component
+    quint16 hsvSaturation[65536];
+    quint16 hslSaturation[65536];
+    quint16 lightness[65536];
+    // QRgba64::toArgb32's 8-bit form of each 16-bit value, as PixelRows writes RGB32 and ARGB32.
+    uchar eight[65536];
+    // Hue of a chromatic colour by the sector of its largest component (red, green, blue first, as hueOf
+    // picks it), the spread delta = max - min and the difference d that hueOf divides by delta, at
+    // [sector][delta * delta + delta + d]. Such a hue in hundredths of a degree is a fraction with denominator
+    // delta, so it is at least 1 / (2 * delta) away from halfway between two integers, or exactly halfway;
+    // QColor's double arithmetic, a few units in the last place off, rounds the first kind as exact arithmetic
+    // does, but halfway it may go either way: those entries are `hueTie` and such a pixel takes hueOf.
+    quint16 hue[3][65536];
+    EightBitForward()
+    {
+        const double *units = quotients().unit;
+        for (int v = 0; v < 256; ++v) {
+            unit[v] = units[v * 257];
+            value[v] = quint16(toHsv(units, v * 257, 0, 0).third);
+        }
+        for (int max = 0; max < 256; ++max) {
+            for (int min = 0; min <= max; ++min) {
+                const int i = max * 256 + min;
+                hsvSaturation[i] = quint16(toHsv(units, max * 257, min * 257, min * 257).saturation);
+                const Components hsl = toHsl(units, max * 257, min * 257, min * 257);
+                hslSaturation[i] = quint16(hsl.saturation);
+                lightness[i] = quint16(hsl.third);
+            }
+        }
+        for (int v = 0; v < 65536; ++v)
+            eight[v] = uchar(qRed(QRgba64::fromRgba64(quint16(v), 0, 0, USHRT_MAX).toArgb32()));
+        for (int sector = 0; sector < 3; ++sector) {
+            for (int delta = 1; delta < 256; ++delta) {
+                for (int d = -delta; d <= delta; ++d) {
+                    // hue * 100 = 6000 * (2 * sector + d / delta), plus 36000 when negative: n / delta.
+                    qint64 n = 6000 * (qint64(2 * sector) * delta + d);
+                    if (n < 0)
+                        n += qint64(36000) * delta;
+                    const bool halfway = (2 * n) % (2 * delta) == delta;
+                    hue[sector][delta * delta + delta + d] = halfway ? hueTie : quint16((2 * n + delta) / (2 * delta));
+                }
+            }
+        }
+    }
+    static constexpr quint16 hueTie = USHRT_MAX;
+};
+
+const EightBitForward &eightBitForward()
+{
+    static const EightBitForward table;
+    return table;
+}
+
+// QColor's CMYK of one component c of a colour whose largest component is max (16-bit), before any offset;
+// the black is that of max.
+inline int cmykComponent(const double *units, int c, int max)
+{
+    if (max == 0)
+        return 0; // QColor's black: no colour, all black
+    const double k = 1.0 - units[max];
+    return store16(((1.0 - units[c]) - k) / (1.0 - k));
+}
+
+inline int cmykBlack(const double *units, int max) { return max == 0 ? USHRT_MAX : store16(1.0 - units[max]); }
+
+inline int cmykToRgb(const double *units, int c, int k)
+{
+    const double cn = units[c];
+    const double kn = units[k];
+    return store16(1.0 - (cn * (1.0 - kn) + kn));
+}
 }
 
 ColorControl::ColorControl(int model, const Offsets &offsets) { reset(model, offsets); }
@@ -205,6 +280,37 @@ void ColorControl::reset(int model, const Offsets &offsets)
         break;
     default:
         break;
+    }
+    fillEightBitTables();
+}
+
+void ColorControl::fillEightBitTables()
+{
+    if (!writes())
+        return;
+    const EightBitForward &f = eightBitForward();
+    m_eight.resize(4 * 256);
+    for (int v = 0; v < 256; ++v) {
+        if (m_model == Rgb) {
+            m_eight[size_t(v)] = f.eight[m_first[size_t(v) * 257]];
+            m_eight[size_t(256 + v)] = f.eight[m_second[size_t(v) * 257]];
+            m_eight[size_t(512 + v)] = f.eight[m_third[size_t(v) * 257]];
+        }
+        m_eight[size_t(768 + v)] = m_model == Cmyk ? uchar(255) : f.eight[m_fourth[size_t(v) * 257]];
+    }
+    if (m_model != Cmyk)
+        return;
+    const double *units = quotients().unit;
+    const quint16 *channels[3] = { m_first.data(), m_second.data(), m_third.data() };
+    m_cmykEight.resize(3 * 65536);
+    for (int max = 0; max < 256; ++max) {
+        const int k = m_fourth[size_t(cmykBlack(units, max * 257))];
+        for (int v = 0; v <= max; ++v) {
+            const int c = cmykComponent(units, v * 257, max * 257);
+            for (int channel = 0; channel < 3; ++channel)
+                m_cmykEight[size_t(channel * 65536 + max * 256 + v)]
+                    = f.eight[cmykToRgb(units, channels[channel][c], k)];
+        }
     }
 }
 
@@ -325,6 +431,49 @@ template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
     }
 }
 
+template <int M> void ColorControl::processRow8(const QRgb *in, QRgb *out, int count, bool opaque) const
+{
+    const EightBitForward &f = eightBitForward();
+    const uchar *eight = m_eight.data();
+    const quint16 *first = m_first.data();
+    const quint16 *second = m_second.data();
+    const quint16 *hue = m_hue.data();
+    const Quotients &q = quotients();
+    const double *units = f.unit;
+    const QRgb opaqueBits = opaque ? 0xff000000u : 0u;
+    for (int i = 0; i < count; ++i) {
+        const QRgb c = in[i];
+        const int R = qRed(c), G = qGreen(c), B = qBlue(c);
+        const int alpha = eight[768 + qAlpha(c)];
+        if (M == Rgb) {
+            out[i] = opaqueBits | qRgba(eight[R], eight[256 + G], eight[512 + B], alpha);
+            continue;
+        }
+        const int max = qMax(R, qMax(G, B));
+        if (M == Cmyk) {
+            const uchar *byMax = m_cmykEight.data() + max * 256;
+            out[i] = qRgb(byMax[R], byMax[65536 + G], byMax[2 * 65536 + B]);
+            continue;
+        }
+        const int min = qMin(R, qMin(G, B));
+        const int delta = max - min;
+        int h = achromatic;
+        if (delta) {
+            const int sector = R == max ? 0 : (G == max ? 1 : 2);
+            const int d = sector == 0 ? G - B : (sector == 1 ? B - R : R - G);
+            h = f.hue[sector][delta * delta + delta + d];
+            if (h == EightBitForward::hueTie)
+                h = hueOf(R, G, max, units[R], units[G], units[B], units[max] - units[min]);
+        }
+        int rgb[3];
+        if (M == Hsv)
+            hsvToRgb(q, hue[h], first[f.hsvSaturation[max * 256 + min]], second[f.value[max]], rgb);
+        else
+            hslToRgb(q, hue[h], first[f.hslSaturation[max * 256 + min]], second[f.lightness[max * 256 + min]], rgb);
+        out[i] = opaqueBits | qRgba(f.eight[rgb[0]], f.eight[rgb[1]], f.eight[rgb[2]], alpha);
+    }
+}
+
 template <int M> void ColorControl::toModelRow(const QRgba64 *row, int count, ModelColor *out)
 {
     for (int i = 0; i < count; ++i)
@@ -364,6 +513,33 @@ void ColorControl::process(const QImage &source, QImage *target, const RowBand &
     if (!writes() || band.isEmpty())
         return;
     const int width = source.width();
+    const QImage::Format format = target->format();
+    if (PixelRows::readsEightBit(source.format())
+        && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
+        std::vector<QRgb> in(size_t(qMax(0, width)));
+        const bool opaque = format == QImage::Format_RGB32;
+        for (int y = band.first; y < band.end; ++y) {
+            PixelRows::readArgb32(source, y, 0, width, in.data());
+            QRgb *out = reinterpret_cast<QRgb *>(PixelRows::line(target, y));
+            switch (m_model) {
+            case Cmyk:
+                processRow8<Cmyk>(in.data(), out, width, opaque);
+                break;
+            case Hsl:
+                processRow8<Hsl>(in.data(), out, width, opaque);
+                break;
+            case Hsv:
+                processRow8<Hsv>(in.data(), out, width, opaque);
+                break;
+            default:
+                processRow8<Rgb>(in.data(), out, width, opaque);
+                break;
+            }
+            if (progress && !progress->rowDone())
+                return;
+        }
+        return;
+    }
     std::vector<QRgba64> row(size_t(qMax(0, width)));
     for (int y = band.first; y < band.end; ++y) {
         PixelRows::readRgba64(source, y, 0, width, row.data());

@@ -86,6 +86,10 @@ private:
     template <int M> void processRow(QRgba64 *row, int count) const;
     template <int M> static void toModelRow(const QRgba64 *row, int count, ModelColor *out);
     template <int M> void fromModelRow(const ModelColor *colors, int count, QRgba64 *row) const;
+    // Sources read in 8 bits written into RGB32 or ARGB32 targets: the same pixels as processRow between
+    // PixelRows' 16-bit reads and writes, from the 8-bit forms of the tables.
+    template <int M> void processRow8(const QRgb *in, QRgb *out, int count, bool opaque) const;
+    void fillEightBitTables();
 
     int m_model = -1;
     // Per component of the model, indexed by its 16-bit value: the value after offset, clamp and rounding.
@@ -95,6 +99,12 @@ private:
     std::vector<quint16> m_fourth;
     // Hue in hundredths of a degree (0 to 36000, index 36001 for achromatic) to the new hue.
     std::vector<quint16> m_hue;
+    // The 8-bit result of each component of an 8-bit colour where it depends on that component alone (RGB's
+    // four; every model's alpha in the last 256).
+    std::vector<uchar> m_eight;
+    // CMYK: an 8-bit colour's red, green and blue each become a function of the component and the largest
+    // component; indexed [channel][largest][component].
+    std::vector<uchar> m_cmykEight;
     // The offset each table was last filled for.
     double m_firstOffset = 0.0;
     double m_secondOffset = 0.0;

@@ -1,7 +1,10 @@
-// Colour control against QColor for every 8-bit colour. By default a spread sample of the 2^24 colours runs
-// (all 256 values of every channel occur); QUILLMARK_EXHAUSTIVE=1 checks every colour, in a few seconds in a
+// Colour control against QColor for every 8-bit colour, and images of 8-bit colours (which take tables of
+// 8-bit results) against the colour-by-colour path. By default a spread sample of the 2^24 colours runs (all
+// 256 values of every channel occur); QUILLMARK_EXHAUSTIVE=1 checks every colour, in a few seconds in a
 // Release build.
 #include "ColorControl.h"
+#include "ImageCompare.h"
+#include "PixelRows.h"
 #include "ReferenceTransforms.h"
 #include "RowBands.h"
 
@@ -14,7 +17,11 @@
 #include <memory>
 #include <vector>
 
+Q_DECLARE_METATYPE(QImage::Format)
+
 namespace {
+
+const char *const modelNames[] = { "cmyk", "hsl", "hsv", "rgb" };
 
 const int alphas[] = { 255, 0, 1, 128, 254 };
 
@@ -121,6 +128,48 @@ private slots:
             &first);
         if (mismatches)
             QFAIL(qPrintable(QStringLiteral("%1 mismatches; %2").arg(mismatches).arg(describe(first))));
+    }
+
+    // RGB32 and ARGB32 images of 8-bit colours, both bands at work: every pixel as the checked colour-by-colour
+    // path gives it, read and written as pixelColor and setPixelColor do for these formats.
+    void eightBitImages_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QImage::Format>("format");
+        for (int model = 0; model < 4; ++model) {
+            const char *name = modelNames[model];
+            QTest::newRow(qPrintable(QStringLiteral("%1 rgb32").arg(name))) << model << QImage::Format_RGB32;
+            QTest::newRow(qPrintable(QStringLiteral("%1 argb32").arg(name))) << model << QImage::Format_ARGB32;
+        }
+    }
+    void eightBitImages()
+    {
+        QFETCH(int, model);
+        QFETCH(QImage::Format, format);
+        const bool exhaustive = qEnvironmentVariableIntValue("QUILLMARK_EXHAUSTIVE") == 1;
+        const qint64 step = exhaustive ? 1 : 61;
+        const qint64 count = (qint64(1) << 24) / step;
+        const int width = 4096;
+        QImage source(width, int((count + width - 1) / width), format);
+        for (qint64 i = 0; i < qint64(source.width()) * source.height(); ++i) {
+            const quint32 rgb = quint32((i % count * step) & 0xffffff);
+            const quint32 alpha = quint32(alphas[(i * 7) % 5]);
+            reinterpret_cast<QRgb *>(source.scanLine(int(i / width)))[i % width] = (alpha << 24) | rgb;
+        }
+        for (int row = 0; row < offsetRowCount; ++row) {
+            const ColorControl control(model, offsetsOf(offsetRows[row]));
+            QImage fast(source.size(), format);
+            control.run(source, &fast);
+            QImage expected(source.size(), format);
+            std::vector<QRgba64> colors(static_cast<size_t>(width));
+            for (int y = 0; y < source.height(); ++y) {
+                PixelRows::readRgba64(source, y, 0, width, colors.data());
+                for (QRgba64 &c : colors)
+                    c = control.color(c);
+                PixelRows::writeRgba64(&expected, y, 0, width, colors.data());
+            }
+            QCOMPARE_IMAGE_BITS(fast, expected);
+        }
     }
 
     // Premultiplied and 16-bit images give colours with any 16-bit components.

@@ -141,6 +141,39 @@ inline void hsvToRgb(const Quotients &quotients, int H, int S, int V, int *out)
     out[2] = values[pick[2]];
 }
 
+// QColor::toRgb from HSL moves the hue by a third for red and blue, wraps it into 0 to 1 (t) and takes one of
+// four pieces of t: rising, the second value, falling, the first value. Piece and factor depend on the hue
+// alone, so they are looked up by hue index, computed as QColor computes them; the factor is t * 6 rising and
+// 2/3 - t falling.
+struct HslPieces {
+    enum Piece : uchar { Rising, Second, Falling, First };
+    double factor[hueSteps + 1][3];
+    uchar piece[hueSteps + 1][3];
+    HslPieces()
+    {
+        const Quotients &q = quotients();
+        for (int H = 0; H <= hueSteps; ++H) {
+            const double h = q.hslHue[H];
+            const double temp3[3] = { h + (1.0 / 3.0), h, h - (1.0 / 3.0) };
+            for (int i = 0; i != 3; ++i) {
+                double t = temp3[i];
+                t = t < 0.0 ? t + 1.0 : (t > 1.0 ? t - 1.0 : t);
+                const double sixtemp3 = t * 6.0;
+                const Piece p
+                    = sixtemp3 < 1.0 ? Rising : ((t * 2.0) < 1.0 ? Second : ((t * 3.0) < 2.0 ? Falling : First));
+                piece[H][i] = p;
+                factor[H][i] = p == Rising ? sixtemp3 : (p == Falling ? 2.0 / 3.0 - t : 0.0);
+            }
+        }
+    }
+};
+
+const HslPieces &hslPieces()
+{
+    static const HslPieces table;
+    return table;
+}
+
 // QColor::toRgb from HSL components.
 inline void hslToRgb(const Quotients &quotients, int H, int S, int L, int *out)
 {
@@ -152,20 +185,19 @@ inline void hslToRgb(const Quotients &quotients, int H, int S, int L, int *out)
         out[0] = out[1] = out[2] = 0;
         return;
     }
-    const double h = quotients.hslHue[H];
+    const HslPieces &pieces = hslPieces();
     const double s = quotients.unit[S];
     const double l = quotients.unit[L];
     const double temp2 = l < 0.5 ? l * (1.0 + s) : l + s - (l * s);
     const double temp1 = (2.0 * l) - temp2;
-    const double temp3[3] = { h + (1.0 / 3.0), h, h - (1.0 / 3.0) };
+    const double spread = temp2 - temp1;
     for (int i = 0; i != 3; ++i) {
-        // QColor's branches, written as selections between values computed alike.
-        double t = temp3[i];
-        t = t < 0.0 ? t + 1.0 : (t > 1.0 ? t - 1.0 : t);
-        const double sixtemp3 = t * 6.0;
-        const double rising = temp1 + (temp2 - temp1) * sixtemp3;
-        const double falling = temp1 + (temp2 - temp1) * (2.0 / 3.0 - t) * 6.0;
-        const double x = sixtemp3 < 1.0 ? rising : ((t * 2.0) < 1.0 ? temp2 : ((t * 3.0) < 2.0 ? falling : temp1));
+        // Rising is temp1 + spread * (t * 6), falling temp1 + spread * (2/3 - t) * 6, in QColor's order.
+        const double m = spread * pieces.factor[H][i];
+        const int piece = pieces.piece[H][i];
+        const double x = piece == HslPieces::Rising
+            ? temp1 + m
+            : (piece == HslPieces::Second ? temp2 : (piece == HslPieces::Falling ? temp1 + m * 6.0 : temp1));
         const int v = store16(x);
         out[i] = v == 1 ? 0 : v;
     }
@@ -261,6 +293,7 @@ void ColorControl::reset(int model, const Offsets &offsets)
         fillComponentTable(m_fourth, m_fourthOffset, offsets.black);
         break;
     case Hsl:
+        hslPieces(); // built here, not by the bands
         fillHueTable(m_hue, m_hueOffset, offsets.hue);
         fillComponentTable(m_first, m_firstOffset, offsets.saturation);
         fillComponentTable(m_second, m_secondOffset, offsets.lightness);

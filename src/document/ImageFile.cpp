@@ -1,6 +1,8 @@
 #include "ImageFile.h"
 
+#include "DecodeBudget.h"
 #include "HeldErrorDevice.h"
+#include "ImageDecoder.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -15,11 +17,11 @@ QByteArray formatOf(const QString &fileName) { return QFileInfo(fileName).suffix
 
 QImage ImageFile::read(const QString &fileName, QString *error)
 {
-    QImageReader reader(fileName);
-    QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = reader.errorString();
-    return image;
+    // The same claim check as every open path: a small file claiming a huge image is refused unread.
+    const DecodeResult result = ImageDecoder::decodeFile(fileName, DecodeBudget::defaults());
+    if (result.image.isNull() && error)
+        *error = result.reason;
+    return result.image;
 }
 
 bool ImageFile::write(const QImage &image, const QString &fileName, QString *error)

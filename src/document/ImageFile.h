@@ -8,8 +8,9 @@
 class ImageFile {
     Q_DECLARE_TR_FUNCTIONS(ImageFile)
 public:
-    /// Decodes `fileName` (format guessed from the contents). A file that cannot be read gives a null image
-    /// and, in `error`, the reader's reason.
+    /// Decodes `fileName` within DecodeBudget::defaults() (blocking; the open paths decode off the GUI thread
+    /// through ImageDecoder). A file that cannot be read or claims more than the budget gives a null image and,
+    /// in `error`, the reason.
     static QImage read(const QString &fileName, QString *error = nullptr);
 
     /// Writes `image` in the format that the suffix of `fileName` names. The file is replaced only when every

@@ -1,3 +1,4 @@
+#include "CraftedImages.h"
 #include "FilePermissionsEnforced.h"
 #include "FileSizeLimit.h"
 #include "ImageFile.h"
@@ -204,6 +205,8 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("not an image at all\n");
         QTest::newRow("truncated png") << encoded(noise(64, 64), "png").left(300);
+        // A few kilobytes claiming four gigapixels: refused before anything is allocated.
+        QTest::newRow("bomb") << CraftedImages::png(65535, 65535, 4096);
     }
     void unreadableFileSaysWhy()
     {

@@ -69,8 +69,11 @@ void QtTransformProgress::waiting(RowBandProgress &progress, int height)
 
 void QtTransformProgress::finished(RowBandProgress &progress)
 {
-    if (progress.isCancelled())
+    if (progress.isCancelled()) {
+        // Setting a value now would show the cancelled window again.
         m_cancelled = true;
+        return;
+    }
     if (m_dialog)
         m_dialog->setValue(m_dialog->maximum());
 }

@@ -132,8 +132,13 @@ private slots:
         // Signature, header and the start of the pixel data.
         const QByteArray head = CraftedImages::png(2000, 2000, 2000 * 8001).left(8 + 25 + 8 + 16);
         QCOMPARE(writer.write(head), qint64(head.size()));
-        QTest::qWait(ImageOpener::progressDelay - 200);
-        QVERIFY(!opener.progressDialog() || !opener.progressDialog()->isVisible());
+        // Never before its delay: whenever the window is seen, the delay has passed (slow builds may take
+        // that long to get here).
+        while (clock.elapsed() < ImageOpener::progressDelay - 100) {
+            const bool visible = opener.progressDialog() && opener.progressDialog()->isVisible();
+            QVERIFY(!visible || clock.elapsed() >= ImageOpener::progressDelay);
+            QTest::qWait(10);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(opener.progressDialog() && opener.progressDialog()->isVisible(), 5000);
         QVERIFY(clock.elapsed() >= ImageOpener::progressDelay);
         QVERIFY(opener.isBusy());

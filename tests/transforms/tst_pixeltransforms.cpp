@@ -287,8 +287,11 @@ private slots:
     {
         QFETCH(int, id);
         QtTransformProgress::setDelay(0);
-        // Large enough that every run is still going when the progress window is answered.
-        const QImage image = ImageFixtures::photo(id == Id::Noise ? 600 : 3000, id == Id::Noise ? 400 : 2000);
+        // Large enough that every run is still going when the progress window is answered; combine paints with
+        // the toolkit's painter, which is optimised in every build of ours, so it takes a larger image.
+        const QSize size
+            = id == Id::Noise ? QSize(600, 400) : (id == Id::Combine ? QSize(6000, 4000) : QSize(3000, 2000));
+        const QImage image = ImageFixtures::photo(size.width(), size.height());
         auto canvas = canvasWith(image);
         QtTransformMediator *mediator = canvas->transformMediator();
         const QString secondFile = id == Id::Combine

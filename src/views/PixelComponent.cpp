@@ -389,6 +389,10 @@ inline QRgba64 widen30(quint32 v, bool redHigh)
     return redHigh ? QRgba64::fromRgba64(high, green, low, alpha) : QRgba64::fromRgba64(low, green, high, alpha);
 }
 
+// Pixels in one bin (an opaque image's alpha, flat areas) would make every increment wait for the one before:
+// countArgb spreads neighbouring pixels over this many copies of the counts, added up once at the end.
+constexpr int countLanes = 4;
+
 // Counts one line of 32-bit pixels; with premultiplied pixels, the translucent ones are unpremultiplied in
 // 16 bits as QImage::pixelColor does (opaque and fully transparent ones stay as they are).
 template <typename Bin>
@@ -396,7 +400,15 @@ void countArgb(const QRgb *line, int width, bool premultiplied, const Bin &bin, 
 {
     int *c = counts.data();
     if (!premultiplied) {
-        for (int x = 0; x < width; ++x)
+        const size_t lane = counts.size() / countLanes;
+        int x = 0;
+        for (; x + countLanes <= width; x += countLanes) {
+            ++c[bin.of8(line[x])];
+            ++c[lane + bin.of8(line[x + 1])];
+            ++c[2 * lane + bin.of8(line[x + 2])];
+            ++c[3 * lane + bin.of8(line[x + 3])];
+        }
+        for (; x < width; ++x)
             ++c[bin.of8(line[x])];
         return;
     }
@@ -423,8 +435,10 @@ constexpr int convertedBandRows = 16;
 
 template <typename Bin> std::vector<int> countImage(const QImage &image, const Bin &bin, int bins)
 {
-    // One more bin than the component has holds nothing but keeps every table value in range.
-    std::vector<int> counts(size_t(qMax(bins, 256)), 0);
+    // One more bin than the component has holds nothing but keeps every table value in range; countArgb's
+    // lanes follow the first.
+    const size_t laneSize = size_t(qMax(bins, 256));
+    std::vector<int> counts(laneSize * countLanes, 0);
     const int width = image.width();
     const int height = image.height();
     const QImage::Format format = image.format();
@@ -507,6 +521,9 @@ template <typename Bin> std::vector<int> countImage(const QImage &image, const B
             countWide(reinterpret_cast<const QRgba64 *>(image.constScanLine(y)), width, premultiplied, bin, counts);
         break;
     }
+    for (int lane = 1; lane < countLanes; ++lane)
+        for (size_t i = 0; i < laneSize; ++i)
+            counts[i] += counts[size_t(lane) * laneSize + i];
     counts.resize(size_t(bins));
     return counts;
 }

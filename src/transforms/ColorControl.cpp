@@ -260,8 +260,9 @@ const EightBitForward &eightBitForward()
     return table;
 }
 
-// QColor's CMYK of one component c of a colour whose largest component is max (16-bit), before any offset;
-// the black is that of max.
+// QColor's CMYK of one component c of a colour whose largest component is max (16-bit), before any offset.
+// QColor's black is the least of 1 - r, 1 - g, 1 - b, which is 1 - max to the bit; black itself (max 0) has
+// no colour and all black.
 inline int cmykComponent(const double *units, int c, int max)
 {
     if (max == 0)
@@ -359,16 +360,9 @@ template <int M> Q_ALWAYS_INLINE ColorControl::ModelColor ColorControl::toModelC
         const Components m = M == Hsv ? toHsv(units, R, G, B) : toHsl(units, R, G, B);
         return { { quint16(m.hue), quint16(m.saturation), quint16(m.third), c.alpha() } };
     }
-    if (!R && !G && !B)
-        return { { 0, 0, 0, quint16(USHRT_MAX) } };
-    double cy = 1.0 - units[R];
-    double ma = 1.0 - units[G];
-    double ye = 1.0 - units[B];
-    const double k = qMin(cy, qMin(ma, ye));
-    cy = (cy - k) / (1.0 - k);
-    ma = (ma - k) / (1.0 - k);
-    ye = (ye - k) / (1.0 - k);
-    return { { quint16(store16(cy)), quint16(store16(ma)), quint16(store16(ye)), quint16(store16(k)) } };
+    const int max = qMax(R, qMax(G, B));
+    return { { quint16(cmykComponent(units, R, max)), quint16(cmykComponent(units, G, max)),
+        quint16(cmykComponent(units, B, max)), quint16(cmykBlack(units, max)) } };
 }
 
 ColorControl::Tables ColorControl::tables() const
@@ -393,14 +387,10 @@ template <int M> Q_ALWAYS_INLINE QRgba64 ColorControl::fromModelColor(const Tabl
         hslToRgb(q, t.hue[m.c[0]], t.first[m.c[1]], t.second[m.c[2]], rgb);
         alpha = t.fourth[m.c[3]];
     } else {
-        const double *units = q.unit;
-        const double cn = units[t.first[m.c[0]]];
-        const double mn = units[t.second[m.c[1]]];
-        const double yn = units[t.third[m.c[2]]];
-        const double kn = units[t.fourth[m.c[3]]];
-        rgb[0] = store16(1.0 - (cn * (1.0 - kn) + kn));
-        rgb[1] = store16(1.0 - (mn * (1.0 - kn) + kn));
-        rgb[2] = store16(1.0 - (yn * (1.0 - kn) + kn));
+        const int k = t.fourth[m.c[3]];
+        rgb[0] = cmykToRgb(q.unit, t.first[m.c[0]], k);
+        rgb[1] = cmykToRgb(q.unit, t.second[m.c[1]], k);
+        rgb[2] = cmykToRgb(q.unit, t.third[m.c[2]], k);
         alpha = USHRT_MAX;
     }
     return QRgba64::fromRgba64(quint16(rgb[0]), quint16(rgb[1]), quint16(rgb[2]), quint16(alpha));
@@ -434,30 +424,11 @@ template <int M> void ColorControl::processRow(QRgba64 *row, int count) const
             hslToRgb(q, hue[hsl.hue], first[hsl.saturation], second[hsl.third], rgb);
             alpha = fourth[c.alpha()];
         } else {
-            int C, Mg, Y, K;
-            if (!R && !G && !B) {
-                C = Mg = Y = 0;
-                K = USHRT_MAX;
-            } else {
-                double cy = 1.0 - units[R];
-                double ma = 1.0 - units[G];
-                double ye = 1.0 - units[B];
-                const double k = qMin(cy, qMin(ma, ye));
-                cy = (cy - k) / (1.0 - k);
-                ma = (ma - k) / (1.0 - k);
-                ye = (ye - k) / (1.0 - k);
-                C = store16(cy);
-                Mg = store16(ma);
-                Y = store16(ye);
-                K = store16(k);
-            }
-            const double cn = units[first[C]];
-            const double mn = units[second[Mg]];
-            const double yn = units[third[Y]];
-            const double kn = units[fourth[K]];
-            rgb[0] = store16(1.0 - (cn * (1.0 - kn) + kn));
-            rgb[1] = store16(1.0 - (mn * (1.0 - kn) + kn));
-            rgb[2] = store16(1.0 - (yn * (1.0 - kn) + kn));
+            const int max = qMax(R, qMax(G, B));
+            const int k = fourth[cmykBlack(units, max)];
+            rgb[0] = cmykToRgb(units, first[cmykComponent(units, R, max)], k);
+            rgb[1] = cmykToRgb(units, second[cmykComponent(units, G, max)], k);
+            rgb[2] = cmykToRgb(units, third[cmykComponent(units, B, max)], k);
             alpha = USHRT_MAX;
         }
         row[i] = QRgba64::fromRgba64(quint16(rgb[0]), quint16(rgb[1]), quint16(rgb[2]), quint16(alpha));

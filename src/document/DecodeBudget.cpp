@@ -11,7 +11,7 @@ DecodeBudget::DecodeBudget(qint64 maxPixels, qint64 maxBytes)
 {
 }
 
-DecodeBudget DecodeBudget::defaults() { return DecodeBudget(qint64(1) << 30, SystemMemory::physicalBytes() / 4); }
+DecodeBudget DecodeBudget::defaults() { return DecodeBudget(qint64(1) << 30, SystemMemory::usableBytes() / 4); }
 
 namespace {
 // A positive whole number no larger than `limit`, or `fallback`.

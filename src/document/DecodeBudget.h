@@ -16,7 +16,8 @@ public:
 
     DecodeBudget(qint64 maxPixels, qint64 maxBytes);
 
-    /// A quarter of physical memory, and at most one gigapixel.
+    /// A quarter of the memory this process may use (physical memory, or its control group's limit), and at most
+    /// one gigapixel.
     static DecodeBudget defaults();
     /// The defaults, changed by "OpenMaxPixels" and "OpenMaxMegabytes" where the settings hold sane values.
     /// Values below one, above the machine's memory or not numbers keep the default.

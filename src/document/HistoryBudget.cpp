@@ -25,7 +25,7 @@ HistoryBudget *HistoryBudget::shared()
     return &budget;
 }
 
-qint64 HistoryBudget::defaultBytes() { return SystemMemory::physicalBytes() / 4; }
+qint64 HistoryBudget::defaultBytes() { return SystemMemory::usableBytes() / 4; }
 
 qint64 HistoryBudget::bytesFromSettings(const QSettings &settings)
 {

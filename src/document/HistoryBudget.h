@@ -16,7 +16,7 @@ public:
 
     /// The budget every history joins unless told otherwise.
     static HistoryBudget *shared();
-    /// A quarter of physical memory.
+    /// A quarter of the memory this process may use (physical memory, or its control group's limit).
     static qint64 defaultBytes();
     /// "HistoryMaxMegabytes" from the settings when it is a whole number from 1 to the machine's memory,
     /// otherwise the default.

@@ -6,6 +6,7 @@
 #include "QtPen.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
+#include "SystemMemory.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -95,7 +96,10 @@ QtImage *QtTool::recordInPlace()
         return nullptr;
     }
     QtImage *target = m_canvas->pushImageInPlace();
-    if (target && !target->bits()) {
+    // The copy is made by the first write. Where the machine overcommits memory, or the process's control group
+    // caps it, asking for it always succeeds and touching it kills the process: it must fit in what is left.
+    const bool copied = target && !target->isDetached();
+    if (target && ((copied && target->sizeInBytes() > SystemMemory::availableBytes()) || !target->bits())) {
         QtImageList *list = m_canvas->imageList();
         list->truncate(list->count() - 1);
         m_canvas->updateUndoRedo();

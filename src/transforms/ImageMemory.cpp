@@ -1,7 +1,8 @@
 #include "ImageMemory.h"
 
+#include "SystemMemory.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QLocale>
 #include <atomic>
 #include <limits>
@@ -35,30 +36,6 @@ void unmap(void *info)
     munmap(mapping->base, mapping->length);
     delete mapping;
 }
-
-qint64 systemAvailable()
-{
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (meminfo.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = meminfo.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("MemAvailable:")) {
-                const QList<QByteArray> fields = line.simplified().split(' ');
-                bool ok = false;
-                const qint64 kb = fields.size() >= 2 ? fields.at(1).toLongLong(&ok) : 0;
-                if (ok)
-                    return kb * 1024;
-            }
-        }
-    }
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        return qint64(pages) * pageSize;
-    return std::numeric_limits<qint64>::max();
-}
-#else
-qint64 systemAvailable() { return std::numeric_limits<qint64>::max(); }
 #endif
 
 }
@@ -81,7 +58,7 @@ qint64 bytesFor(const QSize &size, QImage::Format format)
 qint64 available()
 {
     const qint64 budget = s_budget.load();
-    return budget >= 0 ? budget : systemAvailable();
+    return budget >= 0 ? budget : SystemMemory::availableBytes();
 }
 
 void setBudget(qint64 bytes) { s_budget.store(bytes); }

@@ -12,7 +12,8 @@ namespace ImageMemory {
 /// (empty size, invalid format, a line longer than the toolkit allows).
 qint64 bytesFor(const QSize &size, QImage::Format format);
 
-/// Bytes that can still be allocated without pushing the system into swapping or killing processes.
+/// Bytes that can still be allocated without pushing the system into swapping or killing processes: the
+/// smaller of the machine's available memory and what this process's control group still allows.
 qint64 available();
 
 /// Replaces available() by a fixed budget; a negative value restores the system's figure.

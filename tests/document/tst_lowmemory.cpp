@@ -7,10 +7,13 @@
 #include "QtTool.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
+#include "SystemMemory.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -29,6 +32,20 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at, Qt::MouseB
 {
     QMouseEvent event(type, at, Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void stroke(QWidget *canvas)
+{
+    sendMouse(canvas, QEvent::MouseButtonPress, QPointF(10, 10), Qt::LeftButton);
+    sendMouse(canvas, QEvent::MouseMove, QPointF(90, 70), Qt::LeftButton);
+    sendMouse(canvas, QEvent::MouseButtonRelease, QPointF(90, 70), Qt::NoButton);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 }
 
@@ -100,6 +117,45 @@ private slots:
         QCOMPARE(canvas.imageList()->index(), 1);
         QVERIFY(*canvas.currentImage() != before);
         QCOMPARE(messages.count(), 1);
+    }
+
+    // In a control group with little left, a stroke that would copy the image (someone else holds its pixels)
+    // is refused, however much the machine has free: touching that copy would have the process killed.
+    void strokeNeedingACopyBeyondTheGroupIsRefused()
+    {
+        QTemporaryDir root;
+        QVERIFY(writeFile(root.filePath(QStringLiteral("proc/meminfo")), "MemAvailable:   67108864 kB\n"));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("proc/self/cgroup")), "0::/editor\n"));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("proc/self/mountinfo")),
+            "30 23 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("sys/fs/cgroup/editor/memory.max")), "1073741824\n"));
+        // 16 MB left, a quarter of the picture.
+        QVERIFY(writeFile(root.filePath(QStringLiteral("sys/fs/cgroup/editor/memory.current")), "1056964608\n"));
+        SystemMemory::setRoot(root.path());
+
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QAction undo(nullptr), redo(nullptr);
+        QtPen pen(nullptr);
+        QtBrush brush(nullptr);
+        QtFont font(nullptr);
+        pen.setWidth(9);
+        canvas.setImage(picture());
+        canvas.setUndoRedoActions(&undo, &redo);
+        canvas.toolMediator()->setTool(QtToolMediator::Line, &pen, &brush, &font);
+        QSignalSpy messages(&canvas, &QtWidgetImage::messageReported);
+        QImage held = *canvas.currentImage();
+        stroke(&canvas);
+        QCOMPARE(canvas.imageList()->index(), 0);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(*canvas.currentImage() == held);
+
+        // Nobody else holds the pixels: the stroke is drawn where they are, no copy needed.
+        held = QImage();
+        stroke(&canvas);
+        SystemMemory::setRoot(QString());
+        QCOMPARE(canvas.imageList()->index(), 1);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(*canvas.currentImage() != picture());
     }
 };
 

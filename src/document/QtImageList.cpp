@@ -202,6 +202,7 @@ void QtImageList::reset(const QImage &image)
     m_index = 0;
     m_clean = 0;
     m_guard = live();
+    noteAllChanged();
 }
 
 void QtImageList::resetUnsaved(const QImage &image)
@@ -217,6 +218,7 @@ void QtImageList::push(const QImage &image)
         appendState(incoming);
         m_index = 0;
         m_guard = live();
+        noteAllChanged();
         return;
     }
     // A new state always follows the current one; anything undone beyond it is gone.
@@ -274,6 +276,7 @@ QtImage *QtImageList::editInPlace(const QRegion &area)
                 m_editedTiles.push_back(tile);
             }
     }
+    noteChanged(m_editedTiles);
     enforceBudget();
     // Every other state now holds its own pixels in the area: the caller may write there without a copy.
     m_guard = QImage();
@@ -290,6 +293,7 @@ void QtImageList::truncate(int n)
         m_states.clear();
         m_index = -1;
         m_clean = -1;
+        noteAllChanged();
         return;
     }
     if (m_index >= n)
@@ -342,6 +346,31 @@ int QtImageList::index() const { return m_index; }
 int QtImageList::cleanIndex() const { return m_clean; }
 
 bool QtImageList::isModified() const { return m_index != m_clean; }
+
+quint64 QtImageList::changeMark() const { return m_changes; }
+
+bool QtImageList::changedSince(quint64 mark, std::vector<QRect> *tiles) const
+{
+    tiles->clear();
+    if (m_index < 0 || mark == 0 || mark < m_allChangedAt || mark > m_changes)
+        return false;
+    const QtImage &image = live();
+    // Written through a pointer handed out, unseen until the next change is recorded.
+    if (!m_guard.isNull() && (image.constBits() != m_guard.constBits() || !sameLayout(image, m_guard)))
+        return false;
+    const Grid grid(image);
+    std::vector<bool> changed(size_t(grid.count()), false);
+    for (size_t tile = 0; tile < m_tileChangedAt.size() && tile < changed.size(); ++tile)
+        changed[tile] = m_tileChangedAt[tile] > mark;
+    // The caller of an in-place edit may still be writing there.
+    for (int tile : m_editedTiles)
+        if (tile >= 0 && tile < grid.count())
+            changed[size_t(tile)] = true;
+    for (int tile = 0; tile < grid.count(); ++tile)
+        if (changed[size_t(tile)])
+            tiles->push_back(grid.rect(tile));
+    return true;
+}
 
 qint64 QtImageList::storedBytes() const { return m_storedBytes; }
 
@@ -398,6 +427,8 @@ void QtImageList::settleEdits()
 {
     if (m_editedTiles.empty())
         return;
+    // The caller may have written there up to now.
+    noteChanged(m_editedTiles);
     // Compared with what the other states lean on, which is the guard's copy if someone wrote past it since.
     const QImage &image = leanedOn();
     const Grid grid(image);
@@ -438,20 +469,25 @@ void QtImageList::freezeCurrent()
 void QtImageList::rebaseLive(const QImage &before, const QImage &after, const State *except)
 {
     const auto leans = [except](const std::unique_ptr<State> &s) { return s.get() != except && !s->frame; };
-    if (std::none_of(m_states.begin(), m_states.end(), leans))
+    if (std::none_of(m_states.begin(), m_states.end(), leans)) {
+        noteAllChanged();
         return;
+    }
     if (!before.isNull() && sameLayout(before, after)) {
         const Grid grid(before);
         std::vector<int> differing;
         for (int tile = 0; tile < grid.count(); ++tile)
             if (!sameTile(before, after, grid, tile))
                 differing.push_back(tile);
+        noteChanged(differing);
         if (differing.size() * 2 <= size_t(grid.count())) {
             for (int tile : differing)
                 keepTile(tile, before, except);
             return;
         }
     }
+    if (before.isNull() || !sameLayout(before, after))
+        noteAllChanged();
     const auto frame = std::make_shared<const Frame>(before, &m_storedBytes);
     for (const auto &s : m_states)
         if (leans(s))
@@ -496,10 +532,12 @@ void QtImageList::makeCurrent(int target)
     QtImage &image = *to.image;
     const Grid grid(image);
     uchar *bits = nullptr;
+    std::vector<int> written;
     for (int tile = 0; tile < int(to.tiles.size()); ++tile) {
         const TileRef own = to.tiles[size_t(tile)];
         if (!own)
             continue;
+        written.push_back(tile);
         keepTile(tile, image, &to);
         if (!bits)
             bits = image.bits();
@@ -509,6 +547,7 @@ void QtImageList::makeCurrent(int target)
             if (!s->frame && !s->tiles.empty() && s->tiles[size_t(tile)] == own)
                 s->tiles[size_t(tile)].reset();
     }
+    noteChanged(written);
     to.applyMeta(image);
     to.tiles.clear();
     to.tiles.shrink_to_fit();
@@ -552,4 +591,22 @@ void QtImageList::enforceBudget()
 {
     if (m_budget)
         m_budget->enforce();
+}
+
+void QtImageList::noteChanged(const std::vector<int> &tiles)
+{
+    ++m_changes;
+    for (int tile : tiles) {
+        if (tile < 0)
+            continue;
+        if (size_t(tile) >= m_tileChangedAt.size())
+            m_tileChangedAt.resize(size_t(tile) + 1, 0);
+        m_tileChangedAt[size_t(tile)] = m_changes;
+    }
+}
+
+void QtImageList::noteAllChanged()
+{
+    m_allChangedAt = ++m_changes;
+    m_tileChangedAt.clear();
 }

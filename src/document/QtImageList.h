@@ -59,6 +59,14 @@ public:
     int cleanIndex() const;
     bool isModified() const;
 
+    /// A mark for the current image's pixels as they are now, to be handed to `changedSince()` later.
+    quint64 changeMark() const;
+    /// The tiles of the current image that may have changed since `mark` was taken, each as its rectangle in
+    /// image coordinates; tiles open to an in-place edit count as changed until the edit is over. False when that
+    /// cannot be told (the image was replaced by one of another size or format, or changed behind the history's
+    /// back): the whole image then counts as changed.
+    bool changedSince(quint64 mark, std::vector<QRect> *tiles) const;
+
     /// Bytes the states other than the current image hold.
     qint64 storedBytes() const;
     /// The budget this list counts against; null for none.
@@ -92,6 +100,8 @@ private:
     void dropBack();
     void materialise(State &s) const;
     void enforceBudget();
+    void noteChanged(const std::vector<int> &tiles);
+    void noteAllChanged();
 
     int m_index = -1;
     int m_clean = -1;
@@ -104,4 +114,9 @@ private:
     /// Tiles copied for in-place edits of the current state, to be given back where the edit left them alone.
     std::vector<int> m_editedTiles;
     HistoryBudget *m_budget = nullptr;
+    /// Counts the changes to the current image's pixels; a tile's entry is the count at its latest change, and
+    /// a change of the whole image (to another size or format, or one not told tile by tile) sets m_allChangedAt.
+    quint64 m_changes = 1;
+    quint64 m_allChangedAt = 1;
+    std::vector<quint64> m_tileChangedAt;
 };

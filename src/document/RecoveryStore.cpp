@@ -1,15 +1,14 @@
 #include "RecoveryStore.h"
 
 #include "ImageDecoder.h"
+#include "RecoveryFile.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <algorithm>
 #include <condition_variable>
@@ -19,114 +18,36 @@
 
 namespace {
 
-const QByteArray magic("QMRECOVR");
-constexpr quint32 version = 1;
 const QString suffix = QStringLiteral(".qmrecovery");
-// Far beyond any real header; a larger claim means the file is not ours.
-constexpr quint32 maxHeaderBytes = 4 << 20;
+const QString lockSuffix = QStringLiteral(".lock");
 constexpr int thumbnailSide = 160;
-
-struct Header {
-    QString fileName;
-    QString title;
-    QByteArray format;
-    QDateTime savedAt;
-    qint32 width = 0;
-    qint32 height = 0;
-    qint32 pixelFormat = 0;
-    qint32 bytesPerLine = 0;
-    QVector<QRgb> colorTable;
-    qint32 dotsPerMeterX = 0;
-    qint32 dotsPerMeterY = 0;
-    QByteArray thumbnail;
-    quint64 pixelBytes = 0;
-    qint64 pixelsAt = 0;
-};
-
-QByteArray encodedHeader(const RecoverySnapshot &snapshot)
-{
-    const QImage &image = snapshot.image;
-    QByteArray thumbnail;
-    QBuffer buffer(&thumbnail);
-    buffer.open(QIODevice::WriteOnly);
-    image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation).save(&buffer, "png");
-    QByteArray header;
-    QDataStream out(&header, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_15);
-    out << snapshot.fileName.toUtf8() << snapshot.title.toUtf8() << snapshot.format
-        << qint64(QDateTime::currentMSecsSinceEpoch()) << qint32(image.width()) << qint32(image.height())
-        << qint32(image.format()) << qint32(image.bytesPerLine()) << quint32(image.colorCount());
-    for (QRgb colour : image.colorTable())
-        out << quint32(colour);
-    out << qint32(image.dotsPerMeterX()) << qint32(image.dotsPerMeterY()) << thumbnail << quint64(image.sizeInBytes());
-    return header;
-}
-
-// Raw pixels behind the header: writing 96 MB this way costs what the disk takes, no compression.
-QString writeSnapshot(const QString &path, const RecoverySnapshot &snapshot)
-{
-    const QImage &image = snapshot.image;
-    const QByteArray header = encodedHeader(snapshot);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    QByteArray prefix = magic;
-    QDataStream(&prefix, QIODevice::Append) << version << quint32(header.size());
-    const auto writeAll = [&file](const char *data, qint64 size) { return file.write(data, size) == size; };
-    bool ok = writeAll(prefix.constData(), prefix.size()) && writeAll(header.constData(), header.size())
-        && writeAll(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
-    // The last buffered bytes can fail on a full disk while commit() still reports success.
-    ok = ok && file.flush() && file.error() == QFileDevice::NoError;
-    if (!ok) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    return file.commit() ? QString() : file.errorString();
-}
-
-bool readHeader(QIODevice &device, Header &header)
-{
-    if (device.read(magic.size()) != magic)
-        return false;
-    QDataStream in(&device);
-    in.setVersion(QDataStream::Qt_5_15);
-    quint32 fileVersion = 0, headerBytes = 0;
-    in >> fileVersion >> headerBytes;
-    if (in.status() != QDataStream::Ok || fileVersion != version || headerBytes > maxHeaderBytes)
-        return false;
-    const QByteArray bytes = device.read(headerBytes);
-    if (bytes.size() != int(headerBytes))
-        return false;
-    QDataStream fields(bytes);
-    fields.setVersion(QDataStream::Qt_5_15);
-    QByteArray fileName, title;
-    qint64 savedAt = 0;
-    quint32 colours = 0;
-    fields >> fileName >> title >> header.format >> savedAt >> header.width >> header.height >> header.pixelFormat
-        >> header.bytesPerLine >> colours;
-    if (fields.status() != QDataStream::Ok || colours > 256)
-        return false;
-    for (quint32 i = 0; i < colours; ++i) {
-        quint32 colour = 0;
-        fields >> colour;
-        header.colorTable << QRgb(colour);
-    }
-    fields >> header.dotsPerMeterX >> header.dotsPerMeterY >> header.thumbnail >> header.pixelBytes;
-    if (fields.status() != QDataStream::Ok)
-        return false;
-    header.fileName = QString::fromUtf8(fileName);
-    header.title = QString::fromUtf8(title);
-    header.savedAt = QDateTime::fromMSecsSinceEpoch(savedAt);
-    header.pixelsAt = device.pos();
-    return true;
-}
 
 // "<session>-<id>.qmrecovery": the session is all before the last dash.
 QString sessionOf(const QString &name)
 {
     const QString base = name.left(name.size() - suffix.size());
     return base.left(base.lastIndexOf(QLatin1Char('-')));
+}
+
+// Why `session` cannot write files in `folder`, in the system's words; empty when a trial file can be written.
+// Named as the session's files are, so that one left behind goes with them.
+QString writeProblem(const QString &folder, const QString &session)
+{
+    QFile probe(QDir(folder).filePath(session + QStringLiteral("-probe.tmp")));
+    // Unbuffered, so that a short write is seen as one and followed by the write that says why.
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return probe.errorString();
+    const QByteArray bytes(4096, '\0');
+    QString problem;
+    for (qint64 left = bytes.size(); left > 0 && problem.isEmpty();) {
+        const qint64 written = probe.write(bytes.constData(), left);
+        if (written <= 0)
+            problem = probe.errorString();
+        left -= std::max<qint64>(written, 0);
+    }
+    probe.close();
+    probe.remove();
+    return problem;
 }
 
 }
@@ -136,11 +57,11 @@ QString sessionOf(const QString &name)
 struct RecoveryStore::Writer {
     struct Task {
         int id; ///< The document whose snapshot it writes; 0 for a removal, which reports nothing.
-        std::function<QString()> run;
+        std::function<Outcome()> run;
     };
     struct Result {
         int id;
-        QString error;
+        Outcome outcome;
     };
 
     Writer()
@@ -156,7 +77,7 @@ struct RecoveryStore::Writer {
         wake.notify_all();
         thread.join();
     }
-    void add(int id, std::function<QString()> run)
+    void add(int id, std::function<Outcome()> run)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -185,12 +106,12 @@ struct RecoveryStore::Writer {
             tasks.pop_front();
             busy = true;
             lock.unlock();
-            QString error = task.run();
+            Outcome outcome = task.run();
             // The task holds the snapshot's pixels: let go of them before saying it is done.
             task.run = nullptr;
             lock.lock();
             if (task.id != 0)
-                results.push_back({ task.id, std::move(error) });
+                results.push_back({ task.id, std::move(outcome) });
             busy = false;
             if (tasks.empty())
                 idle.notify_all();
@@ -207,11 +128,34 @@ struct RecoveryStore::Writer {
     std::thread thread;
 };
 
+/// A document's file as this instance last wrote it, so that the next snapshot can be appended as what changed.
+struct RecoveryStore::Kept {
+    /// False: the file is written whole next time.
+    bool known = false;
+    /// The history's mark of the image the file holds.
+    quint64 mark = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 format = 0;
+    qint32 bytesPerLine = 0;
+    /// The whole image at the start of the file, and the file's size after it and now.
+    qint64 pixelBytes = 0;
+    qint64 wholeFileBytes = 0;
+    qint64 fileBytes = 0;
+};
+
 struct RecoveryStore::Document {
     Source source;
     QTimer timer;
     bool writing = false;
     bool again = false;
+    Kept kept;
+    /// What the file holds once the write under way succeeds.
+    Kept pending;
+    bool pendingWhole = false;
+    /// Counts the removals and adoptions of the file: a write queued before one no longer describes it.
+    quint64 epoch = 0;
+    quint64 pendingEpoch = 0;
 };
 
 RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
@@ -229,10 +173,12 @@ RecoveryStore::RecoveryStore(const QString &folder, QObject *parent)
         m_error = tr("The folder %1 cannot be made.").arg(m_folder);
         return;
     }
-    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(m_session + QStringLiteral(".lock")));
+    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(m_session + lockSuffix));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
-        m_error = tr("The folder %1 cannot be written.").arg(m_folder);
+        const QString problem = writeProblem(m_folder, m_session);
+        m_error = problem.isEmpty() ? tr("The folder %1 cannot be written.").arg(m_folder)
+                                    : tr("The folder %1 cannot be written: %2").arg(m_folder, problem);
         m_lock.reset();
     }
 }
@@ -290,8 +236,11 @@ void RecoveryStore::clean(int id)
     const auto found = m_documents.find(id);
     if (found == m_documents.end())
         return;
-    found->second->timer.stop();
-    found->second->again = false;
+    Document &document = *found->second;
+    document.timer.stop();
+    document.again = false;
+    document.kept = Kept();
+    ++document.epoch;
     if (isActive())
         removeFile(pathOf(id));
 }
@@ -334,36 +283,95 @@ void RecoveryStore::write(int id)
         document.again = true;
         return;
     }
-    RecoverySnapshot snapshot = document.source();
+    const RecoverySnapshot snapshot = document.source();
     const QString path = pathOf(id);
     if (snapshot.image.isNull()) {
+        document.kept = Kept();
+        ++document.epoch;
         removeFile(path);
         return;
     }
+    RecoveryFile::Header header = RecoveryFile::headerOf(snapshot.image);
+    header.fileName = snapshot.fileName;
+    header.title = snapshot.title;
+    header.format = snapshot.format;
+    // Small and quick to make; encoded on the writer's thread.
+    const QImage thumbnail = RecoveryFile::thumbnailOf(snapshot.image);
+
+    Kept next;
+    next.known = true;
+    next.mark = snapshot.mark;
+    next.width = header.width;
+    next.height = header.height;
+    next.format = header.pixelFormat;
+    next.bytesPerLine = header.bytesPerLine;
+    const Kept &kept = document.kept;
+    // What changed since the file's image goes after it, as long as the file stays within twice the image.
+    std::vector<QRect> areas;
+    RecoveryFile::Change change;
+    const bool appended = kept.known && kept.mark != 0 && snapshot.mark != 0 && snapshot.changedSince
+        && kept.width == next.width && kept.height == next.height && kept.format == next.format
+        && kept.bytesPerLine == next.bytesPerLine && snapshot.changedSince(kept.mark, &areas)
+        && RecoveryFile::changeOf(
+            snapshot.image, std::move(areas), kept.pixelBytes - (kept.fileBytes - kept.wholeFileBytes), &change);
     document.writing = true;
-    m_writer->add(id, [path, snapshot] { return writeSnapshot(path, snapshot); });
+    document.pendingEpoch = document.epoch;
+    document.pendingWhole = !appended;
+    if (appended) {
+        next.pixelBytes = kept.pixelBytes;
+        next.wholeFileBytes = kept.wholeFileBytes;
+        const qint64 fileBytes = kept.fileBytes;
+        m_writer->add(id, [path, header, thumbnail, change, fileBytes]() mutable {
+            header.thumbnail = RecoveryFile::encodedThumbnail(thumbnail);
+            Outcome outcome;
+            outcome.fileBytes = fileBytes;
+            outcome.error = RecoveryFile::append(path, &outcome.fileBytes, header, change, &outcome.stale);
+            return outcome;
+        });
+    } else {
+        next.pixelBytes = snapshot.image.sizeInBytes();
+        m_writer->add(id, [path, header, thumbnail, image = snapshot.image]() mutable {
+            header.thumbnail = RecoveryFile::encodedThumbnail(thumbnail);
+            Outcome outcome;
+            outcome.error = RecoveryFile::writeWhole(path, header, image, &outcome.fileBytes);
+            return outcome;
+        });
+    }
+    document.pending = next;
     m_results.start();
 }
 
 void RecoveryStore::collectResults()
 {
     for (const Writer::Result &result : m_writer->takeResults())
-        written(result.id, result.error);
+        written(result.id, result.outcome);
     if (std::none_of(m_documents.begin(), m_documents.end(), [](const auto &d) { return d.second->writing; }))
         m_results.stop();
 }
 
-void RecoveryStore::written(int id, const QString &error)
+void RecoveryStore::written(int id, const Outcome &outcome)
 {
     const auto found = m_documents.find(id);
     if (found == m_documents.end())
         return;
     Document &document = *found->second;
     document.writing = false;
-    if (error.isEmpty())
+    if (outcome.stale) {
+        // The file is not as this instance left it: the snapshot goes whole, at once.
+        document.kept = Kept();
+        document.again = true;
+    } else if (outcome.error.isEmpty()) {
+        if (document.pendingEpoch == document.epoch) {
+            document.kept = document.pending;
+            document.kept.fileBytes = outcome.fileBytes;
+            if (document.pendingWhole)
+                document.kept.wholeFileBytes = outcome.fileBytes;
+        }
         emit snapshotWritten(id);
-    else
-        emit snapshotFailed(tr("Unsaved work could not be kept for recovery: %1").arg(error));
+    } else {
+        document.kept = Kept();
+        emit snapshotFailed(tr("Unsaved work could not be kept for recovery: %1").arg(outcome.error));
+    }
     if (document.again) {
         document.again = false;
         write(id);
@@ -374,7 +382,7 @@ void RecoveryStore::removeFile(const QString &path)
 {
     m_writer->add(0, [path] {
         QFile::remove(path);
-        return QString();
+        return Outcome();
     });
 }
 
@@ -413,8 +421,9 @@ RecoveryEntry RecoveryStore::readEntry(const QString &path)
 {
     RecoveryEntry entry;
     QFile file(path);
-    Header header;
-    if (!file.open(QIODevice::ReadOnly) || !readHeader(file, header) || header.width <= 0 || header.height <= 0)
+    RecoveryFile::Header header;
+    if (!file.open(QIODevice::ReadOnly) || !RecoveryFile::readHeader(file, &header) || header.width <= 0
+        || header.height <= 0)
         return entry;
     entry.path = path;
     entry.session = sessionOf(QFileInfo(path).fileName());
@@ -430,43 +439,13 @@ RecoveryEntry RecoveryStore::readEntry(const QString &path)
 
 QImage RecoveryStore::loadImage(const RecoveryEntry &entry, const DecodeBudget &budget, QString *why)
 {
-    const auto fail = [why](const QString &reason) {
-        if (why)
-            *why = reason;
-        return QImage();
-    };
     QFile file(entry.path);
-    Header header;
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (!readHeader(file, header))
-        return fail(tr("The recovery file is damaged."));
-    const auto format = QImage::Format(header.pixelFormat);
-    const qint64 depth = header.pixelFormat > QImage::Format_Invalid && header.pixelFormat < QImage::NImageFormats
-        ? QImage::toPixelFormat(format).bitsPerPixel()
-        : 0;
-    const QSize size(header.width, header.height);
-    if (depth <= 0 || header.width <= 0 || header.height <= 0)
-        return fail(tr("The recovery file is damaged."));
-    const QString refusal = budget.refusal(size, format);
-    if (!refusal.isEmpty())
-        return fail(refusal);
-    const qint64 bytesPerLine = (header.width * depth + 31) / 32 * 4;
-    if (header.bytesPerLine != bytesPerLine || header.pixelBytes != quint64(bytesPerLine * header.height)
-        || file.size() - header.pixelsAt < qint64(header.pixelBytes))
-        return fail(tr("The recovery file is damaged."));
-    if (header.colorTable.size() > (depth <= 8 ? 1 << depth : 0))
-        return fail(tr("The recovery file is damaged."));
-    QImage image(size, format);
-    if (image.isNull() || image.bytesPerLine() != bytesPerLine)
-        return fail(tr("There is not enough memory for the recovered image."));
-    if (file.read(reinterpret_cast<char *>(image.bits()), qint64(header.pixelBytes)) != qint64(header.pixelBytes))
-        return fail(file.errorString());
-    if (!header.colorTable.isEmpty())
-        image.setColorTable(header.colorTable);
-    image.setDotsPerMeterX(header.dotsPerMeterX);
-    image.setDotsPerMeterY(header.dotsPerMeterY);
-    return image;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = file.errorString();
+        return QImage();
+    }
+    return RecoveryFile::load(file, budget, why);
 }
 
 bool RecoveryStore::adopt(const RecoveryEntry &entry, int id)
@@ -474,6 +453,9 @@ bool RecoveryStore::adopt(const RecoveryEntry &entry, int id)
     if (!isActive() || m_documents.find(id) == m_documents.end())
         return false;
     m_writer->waitUntilIdle();
+    Document &document = *m_documents[id];
+    document.kept = Kept();
+    ++document.epoch;
     const QString target = pathOf(id);
     QFile::remove(target);
     const bool moved = QFile::rename(entry.path, target);

@@ -15,9 +15,11 @@ class QLockFile;
 /// Keeps the current image of every modified document on disk, so that work survives a crash.
 ///
 /// A document is watched with a function that returns its snapshot. A while after its last change
-/// (`delay()`), the snapshot is written off the GUI thread to a file of its own in the recovery folder: raw
-/// pixels behind a small header, through a temporary file renamed into place. Saving the document or
-/// returning to its saved state (`clean`), closing it (`unwatch`) and a clean exit remove the file.
+/// (`delay()`), the snapshot is written off the GUI thread to a file of its own in the recovery folder (see
+/// RecoveryFile): the first whole, through a temporary file renamed into place; the next ones, where the
+/// snapshot says what changed, appended as the changed areas only, until the file would grow past twice the
+/// image and is written whole again. Saving the document or returning to its saved state (`clean`), closing it
+/// (`unwatch`) and a clean exit remove the file.
 ///
 /// Every running editor holds a lock of its own in the folder; the files of an editor that is gone (its lock
 /// is stale) are offered at the next start, and only to one editor at a time.
@@ -72,11 +74,19 @@ signals:
 
 private:
     struct Document;
+    struct Kept;
     struct Writer;
+    /// What a write on the writer's thread hands back.
+    struct Outcome {
+        QString error;
+        qint64 fileBytes = 0;
+        /// An append found the file not as this instance left it.
+        bool stale = false;
+    };
 
     void write(int id);
     void collectResults();
-    void written(int id, const QString &error);
+    void written(int id, const Outcome &outcome);
     void removeFile(const QString &path);
     void releaseClaim(const QString &session);
 

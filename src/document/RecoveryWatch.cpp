@@ -29,6 +29,12 @@ RecoverySnapshot RecoveryWatch::snapshotOf(const QtWidgetImage &canvas)
     RecoverySnapshot snapshot;
     if (const QtImage *image = canvas.currentImage())
         snapshot.image = *image;
+    // The history knows which tiles changed, so that a snapshot after a stroke writes the stroke, not the image.
+    if (const QtImageList *list = canvas.imageList()) {
+        snapshot.mark = list->changeMark();
+        snapshot.changedSince
+            = [list](quint64 since, std::vector<QRect> *areas) { return list->changedSince(since, areas); };
+    }
     const QString name = canvas.fileName();
     const QFileInfo info(name);
     // An untitled document's name ("Unknown 2") names no file.

@@ -19,7 +19,7 @@ public:
     ~RecoveryWatch() override;
 
     /// What reopens `canvas`: its current image, the file it came from (none for an untitled image), its title
-    /// and the format its suffix names.
+    /// and the format its suffix names; and where its history says what changed since an earlier snapshot.
     static RecoverySnapshot snapshotOf(const QtWidgetImage &canvas);
     /// The document now holds the work of `entry`: the file becomes this document's, kept until it is saved or
     /// closed.

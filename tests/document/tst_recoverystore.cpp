@@ -1,14 +1,24 @@
 #include "DecodeBudget.h"
+#include "FileSizeLimit.h"
 #include "ImageCompare.h"
+#include "QtImageList.h"
+#include "RecoveryFile.h"
 #include "RecoveryStore.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,12 +40,126 @@ QImage sample(QImage::Format format, const QSize &size)
     return image;
 }
 
+// Flat over areas larger than a tile, so that its thumbnail stays small beside the tiles of a change.
+QImage smooth(QImage::Format format, const QSize &size)
+{
+    QImage image(size, format);
+    if (format == QImage::Format_Indexed8) {
+        QVector<QRgb> greys;
+        for (int i = 0; i < 256; ++i)
+            greys << qRgb(i, i, 255 - i);
+        image.setColorTable(greys);
+    }
+    if (format == QImage::Format_Mono)
+        image.setColorTable({ qRgb(10, 20, 30), qRgb(200, 210, 220) });
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int i = 0; i < image.bytesPerLine(); ++i)
+            line[i] = uchar((i / 400) * 37 + (y / 100) * 11);
+    }
+    return image;
+}
+
 RecoverySnapshot snapshotOf(const QImage &image)
 {
     return { image, QStringLiteral("/photos/beach.jpg"), QStringLiteral("beach.jpg"), "jpeg" };
 }
 
 QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+// A document's history, as a canvas keeps it: changes are recorded tile by tile, and the snapshot says what
+// changed since an earlier one.
+struct History {
+    explicit History(const QImage &image) { list.resetUnsaved(image); }
+
+    RecoverySnapshot snapshot() const
+    {
+        RecoverySnapshot snapshot { *list.current(), QStringLiteral("/photos/beach.jpg"), QStringLiteral("beach.jpg"),
+            "jpeg" };
+        snapshot.mark = list.changeMark();
+        const QtImageList *history = &list;
+        snapshot.changedSince
+            = [history](quint64 since, std::vector<QRect> *areas) { return history->changedSince(since, areas); };
+        return snapshot;
+    }
+    // Changes every byte that holds pixels of `area` (whole bytes, so that sub-byte formats change too).
+    void change(const QRect &area, int seed)
+    {
+        QImage *image = list.pushInPlace(QRegion(area));
+        const int depth = image->depth();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            uchar *line = image->scanLine(y);
+            const int first = area.left() * depth / 8;
+            const int last = ((area.right() + 1) * depth + 7) / 8;
+            for (int b = first; b < last; ++b)
+                line[b] = uchar(line[b] ^ (0x5a + seed));
+        }
+    }
+    QImage current() const { return list.current()->copy(); }
+
+    QtImageList list;
+};
+
+// Same size, format, colour table and stored bytes.
+bool sameBits(const QImage &a, const QImage &b)
+{
+    return a.size() == b.size() && a.format() == b.format() && a.colorTable() == b.colorTable()
+        && a.sizeInBytes() == b.sizeInBytes()
+        && std::memcmp(a.constBits(), b.constBits(), size_t(a.sizeInBytes())) == 0;
+}
+
+QImage loadBytes(const QByteArray &bytes, QString *why = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return RecoveryFile::load(buffer, DecodeBudget::defaults(), why);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 inodeOf(const QString &path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_ino) : -1;
+}
+
+// CRC-32 as zip and PNG compute it, bit by bit.
+quint32 referenceCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A recovery file as the first release wrote it: magic, version 1, the header's length, the header, raw pixels.
+QByteArray firstReleaseFile(const QImage &image, const QByteArray &thumbnailPng)
+{
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QByteArray("/photos/old.png") << QByteArray("old.png") << QByteArray("png")
+        << qint64(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)).toMSecsSinceEpoch()) << qint32(image.width())
+        << qint32(image.height()) << qint32(image.format()) << qint32(image.bytesPerLine())
+        << quint32(image.colorCount());
+    for (QRgb colour : image.colorTable())
+        out << quint32(colour);
+    out << qint32(image.dotsPerMeterX()) << qint32(image.dotsPerMeterY()) << thumbnailPng
+        << quint64(image.sizeInBytes());
+    QByteArray file("QMRECOVR");
+    QDataStream(&file, QIODevice::Append) << quint32(1) << quint32(header.size());
+    file += header;
+    file.append(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
+    return file;
+}
 
 // Run in a child process: an editor that records one snapshot and is then killed.
 int crashingEditor(const QString &folder)
@@ -47,6 +171,41 @@ int crashingEditor(const QString &folder)
     store.flush();
     std::raise(SIGKILL);
     return 1;
+}
+
+// The images the appending editor below goes through: `step` tiles changed one after another.
+QImage appendingImage(int step)
+{
+    History history(sample(QImage::Format_ARGB32, QSize(640, 480)));
+    for (int n = 1; n <= step; ++n)
+        history.change(QRect(n * 37 % 600, n * 53 % 440, 20 + n % 30, 9), n);
+    return history.current();
+}
+
+// Run in a child process: an editor that keeps changing its image and saying which snapshot is complete, until
+// it is killed.
+int appendingEditor(const QString &folder)
+{
+    RecoveryStore store(folder);
+    History history(sample(QImage::Format_ARGB32, QSize(640, 480)));
+    const int id = store.watch([&history] { return history.snapshot(); });
+    QTextStream out(stdout);
+    for (int step = 1;; ++step) {
+        history.change(QRect(step * 37 % 600, step * 53 % 440, 20 + step % 30, 9), step);
+        store.changed(id);
+        store.flush();
+        out << step << Qt::endl;
+    }
+}
+
+QProcess *startChild(const char *variable, const QString &folder)
+{
+    auto *child = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), folder);
+    child->setProcessEnvironment(environment);
+    child->start(QCoreApplication::applicationFilePath(), QStringList());
+    return child;
 }
 
 }
@@ -309,6 +468,431 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QVERIFY(!failed.first().first().toString().isEmpty());
     }
+
+    // A write that fails says why in the system's words, not "Unknown error".
+    void failuresNameTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("whole snapshot past a file-size limit") << QStringLiteral("whole");
+        QTest::newRow("appended change past a file-size limit") << QStringLiteral("change");
+        QTest::newRow("lock past a file-size limit") << QStringLiteral("lock");
+    }
+    void failuresNameTheSystemsReason()
+    {
+        QFETCH(QString, what);
+        const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QTemporaryDir dir;
+        if (what == QLatin1String("lock")) {
+            FileSizeLimit limit(8);
+            QVERIFY(limit.isActive());
+            RecoveryStore store(dir.path());
+            QVERIFY(!store.isActive());
+            QVERIFY2(store.errorString().contains(tooLarge), qPrintable(store.errorString()));
+            return;
+        }
+        RecoveryStore store(dir.path());
+        History history(sample(QImage::Format_ARGB32, QSize(300, 200)));
+        const int id = store.watch([&history] { return history.snapshot(); });
+        QSignalSpy failed(&store, &RecoveryStore::snapshotFailed);
+        QSignalSpy written(&store, &RecoveryStore::snapshotWritten);
+        QImage kept;
+        if (what == QLatin1String("change")) {
+            store.changed(id);
+            store.flush();
+            QCOMPARE(written.count(), 1);
+            kept = history.current();
+        }
+        const qint64 before = QFileInfo(store.pathOf(id)).size();
+        history.change(QRect(100, 100, 64, 64), 1);
+        {
+            FileSizeLimit limit(rlim_t(std::max<qint64>(before, 0) + 1000));
+            QVERIFY(limit.isActive());
+            store.changed(id);
+            store.flush();
+        }
+        QCOMPARE(failed.count(), 1);
+        const QString message = failed.first().first().toString();
+        QVERIFY2(message.contains(tooLarge), qPrintable(message));
+        if (kept.isNull()) {
+            QVERIFY(!QFile::exists(store.pathOf(id)));
+        } else {
+            // Nothing of the failed change stays: the file holds the snapshot before it.
+            QCOMPARE(QFileInfo(store.pathOf(id)).size(), before);
+            QVERIFY(sameBits(
+                RecoveryStore::loadImage(RecoveryStore::readEntry(store.pathOf(id)), DecodeBudget::defaults()), kept));
+        }
+        // With room again the work is kept in full.
+        history.change(QRect(10, 10, 5, 5), 2);
+        store.changed(id);
+        store.flush();
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(sameBits(RecoveryStore::loadImage(RecoveryStore::readEntry(store.pathOf(id)), DecodeBudget::defaults()),
+            history.current()));
+    }
+
+    // A small change on a large image appends what it changed, not the image; the file restores it exactly.
+    void aSmallChangeAppendsItsTilesOnly_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("tiles");
+        QTest::newRow("ARGB32, inside one tile")
+            << int(QImage::Format_ARGB32) << QSize(2048, 1536) << QRect(700, 520, 10, 10) << 1;
+        QTest::newRow("ARGB32, the narrow corner tile")
+            << int(QImage::Format_ARGB32) << QSize(2047, 1535) << QRect(2040, 1530, 7, 5) << 1;
+        QTest::newRow("RGB888, odd width, across four tiles")
+            << int(QImage::Format_RGB888) << QSize(1001, 777) << QRect(60, 60, 10, 10) << 4;
+        QTest::newRow("Mono, the corner")
+            << int(QImage::Format_Mono) << QSize(4001, 3003) << QRect(3990, 2990, 11, 13) << 1;
+        QTest::newRow("Indexed8, a row of three tiles")
+            << int(QImage::Format_Indexed8) << QSize(1500, 1000) << QRect(130, 900, 150, 20) << 3;
+        QTest::newRow("RGBA64") << int(QImage::Format_RGBA64) << QSize(900, 700) << QRect(640, 0, 64, 64) << 1;
+    }
+    void aSmallChangeAppendsItsTilesOnly()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, size);
+        QFETCH(QRect, area);
+        QFETCH(int, tiles);
+        QTemporaryDir dir;
+        RecoveryStore store(dir.path());
+        History history(smooth(QImage::Format(format), size));
+        const int id = store.watch([&history] { return history.snapshot(); });
+        store.changed(id);
+        store.flush();
+        const QString path = store.pathOf(id);
+        const qint64 imageBytes = history.list.current()->sizeInBytes();
+        QVERIFY(QFileInfo(path).size() > imageBytes);
+        const qint64 inode = inodeOf(path);
+
+        for (int seed = 1; seed <= 3; ++seed) {
+            const qint64 before = QFileInfo(path).size();
+            history.change(area, seed);
+            store.changed(id);
+            store.flush();
+            // Appended to the same file, never rewritten.
+            QCOMPARE(inodeOf(path), inode);
+            const qint64 grown = QFileInfo(path).size() - before;
+            const qint64 tileBytes = (64 * qint64(history.list.current()->depth()) + 7) / 8 * 64;
+            // The tiles, a new header and its thumbnail.
+            QVERIFY2(grown > 0 && grown <= tiles * tileBytes + 32 * 1024 && grown < imageBytes / 20,
+                qPrintable(QStringLiteral("%1 bytes for a %2-byte image").arg(grown).arg(imageBytes)));
+            QString why;
+            const QImage back
+                = RecoveryStore::loadImage(RecoveryStore::readEntry(path), DecodeBudget::defaults(), &why);
+            QVERIFY2(!back.isNull(), qPrintable(why));
+            QCOMPARE_IMAGE_BITS(back, history.current());
+        }
+        // Undoing is a change like any other.
+        QVERIFY(history.list.undo());
+        store.changed(id);
+        store.flush();
+        QCOMPARE(inodeOf(path), inode);
+        QCOMPARE_IMAGE_BITS(
+            RecoveryStore::loadImage(RecoveryStore::readEntry(path), DecodeBudget::defaults()), history.current());
+    }
+
+    // A stroke is drawn in steps; a snapshot between them holds what was drawn so far, the next one the rest,
+    // also where the stroke went on in tiles the first snapshot already held.
+    void snapshotsDuringAStroke()
+    {
+        QTemporaryDir dir;
+        RecoveryStore store(dir.path());
+        History history(smooth(QImage::Format_ARGB32, QSize(512, 384)));
+        const int id = store.watch([&history] { return history.snapshot(); });
+        store.changed(id);
+        store.flush();
+        const auto paint = [](QImage *image, const QRect &area, QRgb colour) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    image->setPixel(x, y, colour);
+        };
+        QImage *image = history.list.pushInPlace(QRegion(QRect(100, 100, 100, 20)));
+        paint(image, QRect(100, 100, 100, 5), qRgb(255, 0, 0));
+        store.changed(id);
+        store.flush();
+        QCOMPARE_IMAGE_BITS(
+            RecoveryStore::loadImage(RecoveryStore::readEntry(store.pathOf(id)), DecodeBudget::defaults()),
+            history.current());
+        // Drawn past the pixels the snapshot took, and changed elsewhere through the current image: the history
+        // no longer knows where, the snapshot goes whole.
+        paint(image, QRect(100, 105, 100, 15), qRgb(0, 0, 255));
+        history.list.current()->setPixel(450, 350, qRgb(1, 2, 3));
+        store.changed(id);
+        store.flush();
+        QCOMPARE_IMAGE_BITS(
+            RecoveryStore::loadImage(RecoveryStore::readEntry(store.pathOf(id)), DecodeBudget::defaults()),
+            history.current());
+        const qint64 inode = inodeOf(store.pathOf(id));
+        image = history.list.editInPlace(QRegion(QRect(300, 300, 10, 10)));
+        paint(image, QRect(300, 300, 10, 10), qRgb(0, 255, 0));
+        store.changed(id);
+        store.flush();
+        QCOMPARE(inodeOf(store.pathOf(id)), inode);
+        QCOMPARE_IMAGE_BITS(
+            RecoveryStore::loadImage(RecoveryStore::readEntry(store.pathOf(id)), DecodeBudget::defaults()),
+            history.current());
+    }
+
+    // Wherever the file is cut (an editor killed while appending) or a byte of a record is damaged, what is
+    // restored is exactly the last snapshot complete before that point.
+    void everyCutRestoresTheLastCompleteSnapshot()
+    {
+        QTemporaryDir dir;
+        RecoveryStore store(dir.path());
+        History history(smooth(QImage::Format_ARGB32, QSize(400, 300)));
+        const int id = store.watch([&history] { return history.snapshot(); });
+        QList<QImage> snapshots;
+        QList<qint64> ends;
+        for (int step = 0; step < 4; ++step) {
+            if (step > 0)
+                history.change(QRect(step * 45, step * 20, 30, 30), step);
+            store.changed(id);
+            store.flush();
+            snapshots << history.current();
+            ends << QFileInfo(store.pathOf(id)).size();
+        }
+        const QByteArray file = contentsOf(store.pathOf(id));
+        QCOMPARE(qint64(file.size()), ends.last());
+        // One whole image and three records after it.
+        QVERIFY(std::is_sorted(ends.begin(), ends.end()));
+        for (int record = 1; record < ends.size(); ++record) {
+            const qint64 from = ends[record - 1];
+            const qint64 to = ends[record];
+            // Every byte of the record's start and end, a stride through its pixels.
+            for (qint64 cut = from; cut <= to; cut += (cut < from + 200 || cut > to - 16) ? 1 : 211) {
+                QString why;
+                const QImage back = loadBytes(file.left(int(cut)), &why);
+                const QImage &expected = cut == to ? snapshots[record] : snapshots[record - 1];
+                QVERIFY2(sameBits(back, expected),
+                    qPrintable(QStringLiteral("record %1 cut at %2 of %3..%4: %5")
+                                   .arg(record)
+                                   .arg(cut)
+                                   .arg(from)
+                                   .arg(to)
+                                   .arg(why)));
+            }
+            for (qint64 at = from; at < to; at += (at < from + 200 ? 1 : 211)) {
+                QByteArray damaged = file;
+                damaged[int(at)] = char(damaged[int(at)] ^ 0x10);
+                QVERIFY2(sameBits(loadBytes(damaged), snapshots[record - 1]),
+                    qPrintable(QStringLiteral("record %1 damaged at %2").arg(record).arg(at)));
+            }
+        }
+        // Listing shows the latest complete snapshot.
+        QBuffer buffer;
+        buffer.setData(file.left(int(ends[2] + 30)));
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        RecoveryFile::Header header;
+        QVERIFY(RecoveryFile::readHeader(buffer, &header));
+        QCOMPARE(header.title, QStringLiteral("beach.jpg"));
+        QCOMPARE(RecoveryFile::checksum("123456789", 9), quint32(0xcbf43926u));
+    }
+
+    // Records that claim what the image cannot hold are not applied, and nothing past them is; nothing they
+    // claim is allocated or copied out of bounds.
+    void craftedRecordsAreIgnored_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("area past the right edge") << int(QImage::Format_ARGB32) << QStringLiteral("x") << qint64(150);
+        QTest::newRow("area past the bottom")
+            << int(QImage::Format_ARGB32) << QStringLiteral("h") << qint64(0x7fffffff);
+        QTest::newRow("negative left edge") << int(QImage::Format_ARGB32) << QStringLiteral("x") << qint64(-64);
+        QTest::newRow("empty area") << int(QImage::Format_ARGB32) << QStringLiteral("w") << qint64(0);
+        QTest::newRow("mono area starting inside a byte")
+            << int(QImage::Format_Mono) << QStringLiteral("x") << qint64(3);
+        QTest::newRow("more areas than the body holds")
+            << int(QImage::Format_ARGB32) << QStringLiteral("areas") << qint64(2);
+        QTest::newRow("areas beyond count")
+            << int(QImage::Format_ARGB32) << QStringLiteral("areas") << qint64(0xffffffff);
+        QTest::newRow("body longer than the file") << int(QImage::Format_ARGB32) << QStringLiteral("body") << qint64(1);
+        QTest::newRow("huge header") << int(QImage::Format_ARGB32) << QStringLiteral("header") << qint64(0xfffffff0);
+        QTest::newRow("another width") << int(QImage::Format_ARGB32) << QStringLiteral("width") << qint64(161);
+        QTest::newRow("another format") << int(QImage::Format_ARGB32) << QStringLiteral("format")
+                                        << qint64(QImage::Format_RGB32);
+        QTest::newRow("unknown format") << int(QImage::Format_ARGB32) << QStringLiteral("format") << qint64(9999);
+    }
+    void craftedRecordsAreIgnored()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, field);
+        QFETCH(qint64, value);
+        QTemporaryDir dir;
+        RecoveryStore store(dir.path());
+        History history(sample(QImage::Format(format), QSize(160, 96)));
+        const int id = store.watch([&history] { return history.snapshot(); });
+        store.changed(id);
+        store.flush();
+        const QImage base = history.current();
+        const qint64 baseEnd = QFileInfo(store.pathOf(id)).size();
+        history.change(QRect(64, 0, 64, 64), 1);
+        store.changed(id);
+        store.flush();
+        QByteArray file = contentsOf(store.pathOf(id));
+        QVERIFY(sameBits(loadBytes(file), history.current()));
+
+        // One record, one area: "QMRC", header bytes, areas, body bytes, header, x y w h, pixels, checksum.
+        const int at = int(baseEnd);
+        QCOMPARE(file.mid(at, 4), QByteArray("QMRC"));
+        const int headerBytes = int(qFromBigEndian<quint32>(file.constData() + at + 4));
+        QCOMPARE(qFromBigEndian<quint32>(file.constData() + at + 8), 1u);
+        const int headerAt = at + 20;
+        const int areaAt = headerAt + headerBytes;
+        QCOMPARE(qFromBigEndian<quint32>(file.constData() + areaAt), 64u);
+        const auto put32 = [&file](int offset, quint32 v) { qToBigEndian(v, file.data() + offset); };
+        if (field == QLatin1String("x"))
+            put32(areaAt, quint32(qint32(value)));
+        else if (field == QLatin1String("w"))
+            put32(areaAt + 8, quint32(value));
+        else if (field == QLatin1String("h"))
+            put32(areaAt + 12, quint32(value));
+        else if (field == QLatin1String("areas"))
+            put32(at + 8, quint32(value));
+        else if (field == QLatin1String("body"))
+            qToBigEndian(quint64(file.size()), file.data() + at + 12);
+        else if (field == QLatin1String("header"))
+            put32(at + 4, quint32(value));
+        else {
+            // Header fields after the names and the time: width, height, format.
+            const int nameBytes = int(qFromBigEndian<quint32>(file.constData() + headerAt));
+            const int titleAt = headerAt + 4 + nameBytes;
+            const int formatAt = titleAt + 4 + int(qFromBigEndian<quint32>(file.constData() + titleAt));
+            const int widthAt = formatAt + 4 + int(qFromBigEndian<quint32>(file.constData() + formatAt)) + 8;
+            put32(field == QLatin1String("width") ? widthAt : widthAt + 8, quint32(value));
+        }
+        // Checksummed again, so that only the claim itself can make the record fail.
+        const int crcAt = file.size() - 4;
+        put32(crcAt, referenceCrc(file.mid(at + 4, crcAt - at - 4)));
+        QString why;
+        const QImage back = loadBytes(file, &why);
+        QVERIFY2(sameBits(back, base), qPrintable(why));
+    }
+
+    // The file is written whole again when appending would not keep it sound or small.
+    void theFileIsWrittenWholeWhenItMustBe_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the image changed size") << QStringLiteral("resize");
+        QTest::newRow("the file would grow past twice the image") << QStringLiteral("grow");
+        QTest::newRow("the file went behind the store's back") << QStringLiteral("removed");
+        QTest::newRow("the file was cut behind the store's back") << QStringLiteral("cut");
+        QTest::newRow("the history cannot tell") << QStringLiteral("reset");
+    }
+    void theFileIsWrittenWholeWhenItMustBe()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        RecoveryStore store(dir.path());
+        History history(sample(QImage::Format_ARGB32, QSize(256, 256)));
+        const int id = store.watch([&history] { return history.snapshot(); });
+        QSignalSpy failed(&store, &RecoveryStore::snapshotFailed);
+        store.changed(id);
+        store.flush();
+        const QString path = store.pathOf(id);
+        const qint64 whole = QFileInfo(path).size();
+        const qint64 inode = inodeOf(path);
+        if (how == QLatin1String("resize")) {
+            history.list.push(sample(QImage::Format_ARGB32, QSize(300, 256)));
+        } else if (how == QLatin1String("grow")) {
+            // Each change is three quarters of the image: the second would take the file past twice its size.
+            history.change(QRect(0, 0, 256, 192), 1);
+            store.changed(id);
+            store.flush();
+            QCOMPARE(inodeOf(path), inode);
+            history.change(QRect(0, 64, 256, 192), 2);
+        } else if (how == QLatin1String("removed")) {
+            QVERIFY(QFile::remove(path));
+            history.change(QRect(3, 3, 3, 3), 1);
+        } else if (how == QLatin1String("cut")) {
+            QFile file(path);
+            QVERIFY(file.resize(whole - 10));
+            history.change(QRect(3, 3, 3, 3), 1);
+        } else {
+            history.list.reset(sample(QImage::Format_ARGB32, QSize(256, 256)));
+            history.change(QRect(3, 3, 3, 3), 1);
+        }
+        store.changed(id);
+        store.flush();
+        QCOMPARE(failed.count(), 0);
+        // Written anew beside the old file and renamed over it: no change appended.
+        if (how != QLatin1String("removed"))
+            QVERIFY(inodeOf(path) != inode);
+        QVERIFY(QFileInfo(path).size() < history.list.current()->sizeInBytes() + 64 * 1024);
+        QCOMPARE_IMAGE_BITS(
+            RecoveryStore::loadImage(RecoveryStore::readEntry(path), DecodeBudget::defaults()), history.current());
+    }
+
+    // Files left by the first release (a whole image alone) are still offered and restored.
+    void filesOfTheFirstReleaseAreRestored_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("ARGB32") << int(QImage::Format_ARGB32);
+        QTest::newRow("Indexed8") << int(QImage::Format_Indexed8);
+        QTest::newRow("Mono") << int(QImage::Format_Mono);
+    }
+    void filesOfTheFirstReleaseAreRestored()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QImage image = sample(QImage::Format(format), QSize(93, 41));
+        QByteArray thumbnail;
+        QBuffer buffer(&thumbnail);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(QImage(12, 5, QImage::Format_RGB32).save(&buffer, "png"));
+        {
+            QFile file(QDir(dir.path()).filePath(QStringLiteral("777-00c0ffee-3.qmrecovery")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(firstReleaseFile(image, thumbnail));
+        }
+        RecoveryStore store(dir.path());
+        const QList<RecoveryEntry> found = store.claimOrphans();
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().title, QStringLiteral("old.png"));
+        QCOMPARE(found.first().fileName, QStringLiteral("/photos/old.png"));
+        QCOMPARE(found.first().imageSize, image.size());
+        QCOMPARE(found.first().savedAt, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QCOMPARE(found.first().thumbnail.size(), QSize(12, 5));
+        QString why;
+        const QImage back = RecoveryStore::loadImage(found.first(), DecodeBudget::defaults(), &why);
+        QVERIFY2(!back.isNull(), qPrintable(why));
+        QCOMPARE_IMAGE_BITS(back, image);
+        QCOMPARE(back.dotsPerMeterX(), 3780);
+    }
+
+    // An editor killed at any moment while it appends leaves a file that restores one of its snapshots, no
+    // older than the last one it completed.
+    void killedWhileAppending()
+    {
+        for (int round = 0; round < 5; ++round) {
+            QTemporaryDir dir;
+            std::unique_ptr<QProcess> child(startChild("QUILLMARK_RECOVERY_APPENDING_CHILD", dir.path()));
+            QVERIFY(child->waitForStarted());
+            int completed = 0;
+            const int wanted = 3 + round * 4;
+            while (completed < wanted && child->waitForReadyRead(30000))
+                while (child->canReadLine())
+                    completed = std::max(completed, child->readLine().trimmed().toInt());
+            QTest::qSleep(1 + QRandomGenerator::global()->bounded(15));
+            child->kill();
+            QVERIFY(child->waitForFinished(30000));
+            while (child->canReadLine())
+                completed = std::max(completed, child->readLine().trimmed().toInt());
+            QVERIFY(completed >= wanted);
+
+            RecoveryStore next(dir.path());
+            const QList<RecoveryEntry> found = next.claimOrphans();
+            QCOMPARE(found.size(), 1);
+            const QImage back = RecoveryStore::loadImage(found.first(), DecodeBudget::defaults());
+            int step = completed;
+            while (step <= completed + 2 && !sameBits(back, appendingImage(step)))
+                ++step;
+            QVERIFY2(step <= completed + 2,
+                qPrintable(QStringLiteral("round %1: not one of the snapshots from %2 on").arg(round).arg(completed)));
+        }
+    }
 };
 
 int main(int argc, char **argv)
@@ -317,6 +901,9 @@ int main(int argc, char **argv)
     const QString childFolder = qEnvironmentVariable("QUILLMARK_RECOVERY_CHILD");
     if (!childFolder.isEmpty())
         return crashingEditor(childFolder);
+    const QString appendingFolder = qEnvironmentVariable("QUILLMARK_RECOVERY_APPENDING_CHILD");
+    if (!appendingFolder.isEmpty())
+        return appendingEditor(appendingFolder);
     TestRecoveryStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

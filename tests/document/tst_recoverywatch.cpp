@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +27,12 @@ QImage stroked(const QImage &image, const QRect &area, QRgb colour)
 QImage recovered(const RecoveryStore &store, int id)
 {
     return RecoveryStore::loadImage(RecoveryStore::readEntry(store.pathOf(id)), DecodeBudget::defaults());
+}
+
+qint64 inodeOf(const QString &path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_ino) : -1;
 }
 
 }
@@ -158,6 +165,57 @@ private slots:
         m_store->flush();
         QCOMPARE_IMAGES(recovered(*m_store, watch->id()), more);
         QCOMPARE(m_store->claimOrphans().size(), 0);
+    }
+
+    // After the first snapshot, a stroke costs the recovery file the tiles it touched, whichever way the canvas
+    // records it; undo and redo too.
+    void aStrokeAppendsWhatItChanged_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("whole image pushed") << QStringLiteral("push");
+        QTest::newRow("painted in place") << QStringLiteral("in place");
+        QTest::newRow("undo") << QStringLiteral("undo");
+        QTest::newRow("redo") << QStringLiteral("redo");
+    }
+    void aStrokeAppendsWhatItChanged()
+    {
+        QFETCH(QString, how);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QImage original(1600, 1200, QImage::Format_ARGB32);
+        original.fill(qRgb(90, 140, 200));
+        canvas.setImage(original, QStringLiteral("/photos/sky.png"));
+        auto *watch = new RecoveryWatch(m_store.get(), &canvas);
+        const QString path = m_store->pathOf(watch->id());
+        QVERIFY(canvas.pushImage(stroked(original, QRect(10, 10, 40, 4), qRgb(255, 0, 0))));
+        QVERIFY(canvas.pushImage(stroked(*canvas.currentImage(), QRect(900, 700, 30, 30), qRgb(0, 255, 0))));
+        if (how == QLatin1String("redo"))
+            canvas.undo();
+        m_store->flush();
+        const qint64 inode = inodeOf(path);
+        const qint64 before = QFileInfo(path).size();
+        QVERIFY(before > original.sizeInBytes());
+
+        if (how == QLatin1String("push")) {
+            QVERIFY(canvas.pushImage(stroked(*canvas.currentImage(), QRect(300, 200, 20, 20), qRgb(1, 2, 3))));
+        } else if (how == QLatin1String("in place")) {
+            const QRect area(1200, 64, 50, 3);
+            QtImage *image = canvas.pushImageInPlace();
+            QVERIFY(image);
+            image = canvas.editImageInPlace(area);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    image->setPixel(x, y, qRgb(250, 250, 0));
+        } else if (how == QLatin1String("undo")) {
+            canvas.undo();
+        } else {
+            canvas.redo();
+        }
+        m_store->flush();
+        QCOMPARE(inodeOf(path), inode);
+        const qint64 grown = QFileInfo(path).size() - before;
+        // At most four tiles, with a header and its thumbnail.
+        QVERIFY2(grown > 0 && grown < 4 * 64 * 64 * 4 + 16 * 1024, qPrintable(QString::number(grown)));
+        QCOMPARE_IMAGES(recovered(*m_store, watch->id()), *canvas.currentImage());
     }
 
 private:

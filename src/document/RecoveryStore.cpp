@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -21,6 +22,8 @@ namespace {
 const QString suffix = QStringLiteral(".qmrecovery");
 const QString lockSuffix = QStringLiteral(".lock");
 constexpr int thumbnailSide = 160;
+// A lock file is written as it is made; one that cannot be read after this long was left half-made.
+constexpr qint64 unreadableLockSeconds = 60;
 
 // "<session>-<id>.qmrecovery": the session is all before the last dash.
 QString sessionOf(const QString &name)
@@ -391,6 +394,7 @@ QList<RecoveryEntry> RecoveryStore::claimOrphans()
     QList<RecoveryEntry> entries;
     if (!isActive())
         return entries;
+    removeStaleLocks();
     const QDir dir(m_folder);
     for (const QString &name : dir.entryList({ QStringLiteral("*") + suffix }, QDir::Files)) {
         const QString session = sessionOf(name);
@@ -479,4 +483,36 @@ void RecoveryStore::releaseClaim(const QString &session)
     if (!dir.entryList({ session + QStringLiteral("-*") + suffix }, QDir::Files).isEmpty())
         return;
     m_claims.erase(found);
+}
+
+void RecoveryStore::removeStaleLocks()
+{
+    const QDir dir(m_folder);
+    QSet<QString> withFiles;
+    for (const QString &name : dir.entryList({ QStringLiteral("*") + suffix }, QDir::Files))
+        withFiles.insert(sessionOf(name));
+    for (const QString &name : dir.entryList({ QStringLiteral("*") + lockSuffix }, QDir::Files | QDir::Hidden)) {
+        const QString session = name.left(name.size() - lockSuffix.size());
+        // Locks with work behind them are claimed and released with it.
+        if (session == m_session || m_claims.find(session) != m_claims.end() || withFiles.contains(session))
+            continue;
+        const QString path = dir.filePath(name);
+        QLockFile lock(path);
+        // Stale only when its editor is gone (or its process number now names another program), however old.
+        lock.setStaleLockTime(0);
+        const bool taken = lock.tryLock(0);
+        qint64 pid = 0;
+        QString host, application;
+        if (!taken
+            && (lock.getLockInfo(&pid, &host, &application)
+                || QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < unreadableLockSeconds))
+            continue;
+        // Half-written snapshots of an editor that died while writing its first.
+        for (const QString &left : dir.entryList({ session + QStringLiteral("-*") }, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(left));
+        if (taken)
+            lock.unlock();
+        else
+            QFile::remove(path);
+    }
 }

@@ -22,7 +22,8 @@ class QLockFile;
 /// (`unwatch`) and a clean exit remove the file.
 ///
 /// Every running editor holds a lock of its own in the folder; the files of an editor that is gone (its lock
-/// is stale) are offered at the next start, and only to one editor at a time.
+/// is stale) are offered at the next start, and only to one editor at a time. The lock of an editor that is
+/// gone without leaving work goes at the next start.
 class RecoveryStore : public QObject {
     Q_OBJECT
 public:
@@ -56,7 +57,8 @@ public:
     QString pathOf(int id) const;
 
     /// The files left by editors that are gone, newest first. They stay this instance's to restore or
-    /// discard until it exits; another editor starting meanwhile does not see them.
+    /// discard until it exits; another editor starting meanwhile does not see them. The locks of editors that
+    /// are gone and left nothing go, with their half-written files.
     QList<RecoveryEntry> claimOrphans();
     /// The image of a recovery file, checked against the file and the budget; null when it cannot be used.
     static QImage loadImage(const RecoveryEntry &entry, const DecodeBudget &budget, QString *why = nullptr);
@@ -87,6 +89,7 @@ private:
     void write(int id);
     void collectResults();
     void written(int id, const Outcome &outcome);
+    void removeStaleLocks();
     void removeFile(const QString &path);
     void releaseClaim(const QString &session);
 

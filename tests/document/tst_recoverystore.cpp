@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -169,6 +170,16 @@ int crashingEditor(const QString &folder)
     const int id = store.watch([image] { return snapshotOf(image); });
     store.changed(id);
     store.flush();
+    std::raise(SIGKILL);
+    return 1;
+}
+
+// Run in a child process: an editor killed before it had any work to keep; only its lock is left.
+int lockingEditor(const QString &folder)
+{
+    RecoveryStore store(folder);
+    if (!store.isActive())
+        return 2;
     std::raise(SIGKILL);
     return 1;
 }
@@ -528,6 +539,82 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QVERIFY(sameBits(RecoveryStore::loadImage(RecoveryStore::readEntry(store.pathOf(id)), DecodeBudget::defaults()),
             history.current()));
+    }
+
+    // The lock of an editor that is gone without leaving work goes at the next start, with what it half wrote;
+    // the locks of editors that may still run stay.
+    void staleLocksGoAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("editor killed") << QStringLiteral("killed") << true;
+        QTest::newRow("process number now another program's") << QStringLiteral("reused") << true;
+        QTest::newRow("running editor") << QStringLiteral("running") << false;
+        QTest::newRow("another machine's editor") << QStringLiteral("remote") << false;
+        QTest::newRow("unreadable, old") << QStringLiteral("garbage-old") << true;
+        QTest::newRow("empty, old") << QStringLiteral("empty-old") << true;
+        QTest::newRow("empty, being written") << QStringLiteral("empty-new") << false;
+    }
+    void staleLocksGoAtTheNextStart()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, gone);
+        QTemporaryDir dir;
+        const QString session = QStringLiteral("4242-0badc0de");
+        QString lockPath = QDir(dir.path()).filePath(session + QStringLiteral(".lock"));
+        const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
+        const auto writeLock = [&lockPath](const QByteArray &bytes, int ageSeconds) {
+            QFile file(lockPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+                return false;
+            return ageSeconds == 0
+                || file.setFileTime(
+                    QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+        };
+        std::unique_ptr<RecoveryStore> running;
+        QProcess other;
+        if (lock == QLatin1String("killed")) {
+            std::unique_ptr<QProcess> child(startChild("QUILLMARK_RECOVERY_LOCKING_CHILD", dir.path()));
+            QVERIFY(child->waitForFinished(60000));
+            QCOMPARE(child->exitStatus(), QProcess::CrashExit);
+            const QStringList locks = QDir(dir.path()).entryList({ QStringLiteral("*.lock") }, QDir::Files);
+            QCOMPARE(locks.size(), 1);
+            lockPath = QDir(dir.path()).filePath(locks.first());
+        } else if (lock == QLatin1String("reused")) {
+            other.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+            QVERIFY(other.waitForStarted());
+            QVERIFY(writeLock(QByteArray::number(other.processId()) + '\n'
+                    + QCoreApplication::applicationName().toLocal8Bit() + '\n' + host + '\n',
+                0));
+        } else if (lock == QLatin1String("running")) {
+            running = std::make_unique<RecoveryStore>(dir.path());
+            QVERIFY(running->isActive());
+            lockPath = QDir(dir.path()).filePath(QDir(dir.path()).entryList({ QStringLiteral("*.lock") }).first());
+        } else if (lock == QLatin1String("remote")) {
+            QVERIFY(writeLock("4242\nquillmark\nsomewhere-else.example\n", 3600));
+        } else if (lock == QLatin1String("garbage-old")) {
+            QVERIFY(writeLock("not a lock at all", 3600));
+        } else if (lock == QLatin1String("empty-old")) {
+            QVERIFY(writeLock(QByteArray(), 3600));
+        } else {
+            QVERIFY(writeLock(QByteArray(), 0));
+        }
+        const QString leftSession = QFileInfo(lockPath).completeBaseName();
+        const QString halfWritten = QDir(dir.path()).filePath(leftSession + QStringLiteral("-1.qmrecovery.a1B2c3"));
+        {
+            QFile file(halfWritten);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::exists(lockPath));
+
+        RecoveryStore starting(dir.path());
+        QCOMPARE(starting.claimOrphans().size(), 0);
+        QCOMPARE(!QFile::exists(lockPath), gone);
+        QCOMPARE(!QFile::exists(halfWritten), gone);
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished();
+        }
     }
 
     // A small change on a large image appends what it changed, not the image; the file restores it exactly.
@@ -901,6 +988,9 @@ int main(int argc, char **argv)
     const QString childFolder = qEnvironmentVariable("QUILLMARK_RECOVERY_CHILD");
     if (!childFolder.isEmpty())
         return crashingEditor(childFolder);
+    const QString lockingFolder = qEnvironmentVariable("QUILLMARK_RECOVERY_LOCKING_CHILD");
+    if (!lockingFolder.isEmpty())
+        return lockingEditor(lockingFolder);
     const QString appendingFolder = qEnvironmentVariable("QUILLMARK_RECOVERY_APPENDING_CHILD");
     if (!appendingFolder.isEmpty())
         return appendingEditor(appendingFolder);

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QTimer>
+#include <csignal>
 
 #ifndef QUILLMARK_APP_ID
 #define QUILLMARK_APP_ID "org.quillmark.Quillmark"
@@ -45,6 +46,9 @@ bool asksForTextOnly(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // A file-size limit would otherwise end the editor in the middle of a save or a recovery snapshot, losing the
+    // work; ignored, the write fails with "File too large" and is reported like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     const QCommandLineOption noSplash(QStringLiteral("no-splash"),
         QCoreApplication::translate(
             "main", "Start without the splash window (as does a non-empty QUILLMARK_NO_SPLASH)."));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +67,17 @@ QRect mainWindowOf(qint64 pid, QString *id = nullptr)
 QStringList recoveryFiles(const QString &folder)
 {
     return QDir(folder).entryList({ QStringLiteral("*.qmrecovery") }, QDir::Files);
+}
+
+QStringList visibleWindows(qint64 pid)
+{
+    return xdotool({ "search", "--onlyvisible", "--pid", QString::number(pid) }).split('\n', Qt::SkipEmptyParts);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int differingPixels(const QImage &a, const QImage &b)
@@ -190,6 +202,73 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(QDir(recovery).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Under a file-size limit the editor lives on: the recovery snapshot and the save fail with the system's
+    // reason instead of the signal ending the process, and the file on disk stays as it was.
+    void fileSizeLimitIsReportedNotFatal()
+    {
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (prlimit.isEmpty())
+            QSKIP("prlimit is not installed");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QUILLMARK_NO_SPLASH"), QStringLiteral("1"));
+        const QString recovery = home.filePath(QStringLiteral("data/Quillmark/quillmark/recovery"));
+
+        // Noise, so that neither the snapshot nor the PNG fits under the limit.
+        QImage photo(1800, 1400, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+        }
+        const QString photoFile = home.filePath(QStringLiteral("photo.png"));
+        QVERIFY(photo.save(photoFile));
+        const QByteArray saved = contentsOf(photoFile);
+        QVERIFY(saved.size() > 4 << 20);
+
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.start(prlimit, { QStringLiteral("--fsize=1048576"), QStringLiteral("--"), m_editor, photoFile });
+        QVERIFY(editor.waitForStarted());
+        QString window;
+        const QRect area = mainWindowOf(editor.processId(), &window);
+        QVERIFY2(area.isValid(), "the editor's window did not show");
+        xdotool({ "windowfocus", window });
+        QTest::qWait(2500);
+        xdotool({ "key", "--delay", "150", "alt", "Right", "Right", "Right", "Down", "Down", "Return" });
+        QTest::qWait(500);
+        const QPoint from = area.center();
+        xdotool({ "mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1" });
+        for (int step = 1; step <= 10; ++step)
+            xdotool({ "mousemove", QString::number(from.x() + step * 20), QString::number(from.y() + step * 8) });
+        xdotool({ "mouseup", "1" });
+
+        // The snapshot follows three seconds after the stroke; it cannot be written.
+        QTest::qWait(8000);
+        QCOMPARE(editor.state(), QProcess::Running);
+        QCOMPARE(recoveryFiles(recovery), QStringList());
+
+        // Save: the warning that it could not be saved shows, the file stays as it was.
+        const int windows = visibleWindows(editor.processId()).size();
+        xdotool({ "windowfocus", window });
+        QTest::qWait(300);
+        xdotool({ "key", "ctrl+s" });
+        QElapsedTimer clock;
+        clock.start();
+        while (visibleWindows(editor.processId()).size() <= windows && clock.elapsed() < 20000)
+            QTest::qWait(200);
+        QVERIFY2(visibleWindows(editor.processId()).size() > windows, "no warning showed");
+        QCOMPARE(editor.state(), QProcess::Running);
+        QVERIFY(contentsOf(photoFile) == saved);
+
+        editor.kill();
+        QVERIFY(editor.state() == QProcess::NotRunning || editor.waitForFinished(10000));
     }
 
 private:

@@ -29,6 +29,7 @@
 #include "RecoveryOffer.h"
 #include "RecoveryStore.h"
 #include "RecoveryWatch.h"
+#include "RegularFile.h"
 #include "ToolTable.h"
 #include "TransformTable.h"
 
@@ -139,9 +140,15 @@ void MainWindow::openFile(const QString &name)
             return;
         }
     }
-    // A folder is not an image file: it would open as an empty document named after the folder.
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || m_opener->isPending(fileName))
+    if (fileName.isEmpty() || m_opener->isPending(fileName) || RegularFile::isMissing(fileName))
         return;
+    // Only regular files are read: a folder would open as an empty document named after it, and a pipe would
+    // be waited on for good.
+    const QString problem = RegularFile::problem(fileName);
+    if (!problem.isEmpty()) {
+        showMessage(tr("\"%1\" cannot be opened. %2").arg(name, problem));
+        return;
+    }
     m_opener->wait(m_opener->openFile(fileName));
 }
 

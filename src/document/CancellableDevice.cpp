@@ -15,6 +15,8 @@ CancellableDevice::CancellableDevice(
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
+void CancellableDevice::setFailureEndsData(bool ends) { m_failureEndsData = ends; }
+
 bool CancellableDevice::isSequential() const { return m_source->isSequential(); }
 
 qint64 CancellableDevice::size() const { return m_source->size(); }
@@ -28,9 +30,12 @@ bool CancellableDevice::seek(qint64 position)
 
 qint64 CancellableDevice::readData(char *data, qint64 maxSize)
 {
+    const qint64 failed = m_failureEndsData ? 0 : -1;
     if (cancelled())
-        return -1;
+        return failed;
     const qint64 read = m_source->read(data, maxSize);
+    if (read < 0)
+        return failed;
     if (read > 0 && m_source->pos() > m_furthest) {
         m_furthest = m_source->pos();
         if (m_progress && m_total > 0)

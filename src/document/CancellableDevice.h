@@ -14,6 +14,10 @@ public:
     CancellableDevice(QIODevice *source, const std::atomic<bool> *cancel, std::atomic<int> *progressPermille,
         QObject *parent = nullptr);
 
+    /// Whether a read that fails, a cancelled one included, ends the data (reads nothing) instead of failing.
+    /// The MNG reader reads past its own buffer when a read fails under it.
+    void setFailureEndsData(bool ends);
+
     bool isSequential() const override;
     qint64 size() const override;
     bool seek(qint64 position) override;
@@ -30,4 +34,5 @@ private:
     std::atomic<int> *m_progress;
     const qint64 m_total;
     qint64 m_furthest = 0;
+    bool m_failureEndsData = false;
 };

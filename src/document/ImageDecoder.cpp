@@ -1,6 +1,8 @@
 #include "ImageDecoder.h"
 
 #include "CancellableDevice.h"
+#include "ChunkSplittingDevice.h"
+#include "ImageClaim.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -152,39 +154,27 @@ void ImageDecoder::poll()
     }
 }
 
-// An uncompressed TGA names exactly how many bytes its pixels take. Its reader goes through a file that is
-// cut short pixel by pixel, taking minutes for a few kilobytes claiming 8192² pixels, so such a file is turned
-// down at once: it holds no more than a sliver of its picture.
-QString ImageDecoder::tgaShortfall(const QByteArray &header, qint64 fileSize)
-{
-    if (header.size() < 18)
-        return QString();
-    const auto byte = [&header](int at) { return qint64(quint8(header.at(at))); };
-    const auto word = [&byte](int at) { return byte(at) | byte(at + 1) << 8; };
-    const qint64 type = byte(2);
-    if (type != 1 && type != 2 && type != 3)
-        return QString();
-    const qint64 colourMap = byte(1) ? word(5) * ((byte(7) + 7) / 8) : 0;
-    const qint64 pixels = word(12) * word(14) * ((byte(16) + 7) / 8);
-    // The toolkit's reader takes only TrueVision 2.0 files, which end in a 26-byte footer.
-    const qint64 needed = 18 + byte(0) + colourMap + pixels + 26;
-    if (fileSize >= needed)
-        return QString();
-    return tr("The file is cut short: it holds %1 bytes of the %2 its pixels take.").arg(fileSize).arg(needed);
-}
+namespace {
+/// Image data the MNG reader decodes between two reads of its device.
+constexpr qint64 mngPieceSize = 4096;
 
-// What the reader says, unless it cannot be right. The GIF reader reports the first frame's extent (which
-// can be empty) but allocates the whole logical screen, so the screen's size is the claim there.
-QSize ImageDecoder::claimedSize(const QByteArray &format, const QSize &readerSize, const QByteArray &header)
+// The reader among those that size their images themselves that takes the bytes, for bytes whose format
+// neither a signature nor a hint tells (a TGA or WBMP without its name).
+QByteArray readerTaking(QIODevice *device)
 {
-    QSize size = readerSize.width() > 0 && readerSize.height() > 0 ? readerSize : QSize();
-    if (format == "gif" && header.size() >= 10) {
-        const auto word
-            = [&header](int at) { return int(quint8(header.at(at))) | int(quint8(header.at(at + 1))) << 8; };
-        const QSize screen(word(6), word(8));
-        size = size.isValid() ? size.expandedTo(screen) : screen;
+    const qint64 start = device->pos();
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        if (ImageClaim::measuredHere(format))
+            continue;
+        const bool takes = QImageReader(device, format).canRead();
+        // Some readers leave the device where their look ended.
+        if (!device->isSequential())
+            device->seek(start);
+        if (takes)
+            return format;
     }
-    return size;
+    return QByteArray();
+}
 }
 
 DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHint, const DecodeBudget &budget,
@@ -198,38 +188,58 @@ DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHin
         result.status = DecodeResult::Cancelled;
         return true;
     };
-    const QByteArray head = source->peek(18);
-    // The GIF reader decodes the first frame, as large as the logical screen, already to answer canRead().
-    if (formatHint.toLower() == "gif" || head.startsWith("GIF8")) {
-        const QSize screen = claimedSize("gif", QSize(), head);
-        result.reason = budget.refusal(screen, QImage::Format_ARGB32);
-        if (!result.reason.isEmpty()) {
-            result.status = DecodeResult::Refused;
-            result.format = "gif";
-            result.claimedSize = screen;
-            return result;
-        }
-    }
-    CancellableDevice device(source, cancel, progressPermille);
-    QImageReader reader(&device, formatHint.toLower());
-    if (!reader.canRead()) {
+    const auto unreadable = [&] {
         if (!cancelled())
             result.reason = tr("The file is not an image that can be read.");
         return result;
+    };
+    // No reader is created before the claim is known to fit: some allocate or decode as soon as they are asked
+    // anything.
+    QByteArray format = ImageClaim::identify(source, formatHint);
+    if (format.isEmpty())
+        format = readerTaking(source);
+    if (format.isEmpty())
+        return unreadable();
+    result.format = format;
+    const ImageClaim claim = ImageClaim::examine(source, format);
+    if (!claim.failure().isEmpty()) {
+        result.reason = claim.failure();
+        return result;
     }
-    result.format = reader.format();
-    result.claimedSize = claimedSize(result.format, reader.size(), head);
-    if (result.format == "tga") {
-        result.reason = tgaShortfall(head, source->size());
-        if (!result.reason.isEmpty())
-            return result;
-    }
-    if (result.claimedSize.isValid()) {
-        result.reason = budget.refusal(result.claimedSize, reader.imageFormat());
+    if (claim.size().isValid()) {
+        result.claimedSize = claim.size();
+        result.reason = claim.refusal(budget, claim.size(), QImage::Format_ARGB32);
         if (!result.reason.isEmpty()) {
             result.status = DecodeResult::Refused;
             return result;
         }
+    }
+    if (cancelled())
+        return result;
+    // The MNG reader takes a whole chunk at a time and decodes it without coming back to its device.
+    std::unique_ptr<QIODevice> split;
+    if (format == "mng" && !source->isSequential())
+        split = std::make_unique<ChunkSplittingDevice>(source, mngPieceSize);
+    CancellableDevice device(split ? split.get() : source, cancel, progressPermille);
+    device.setFailureEndsData(format == "mng");
+    QImageReader reader(&device, format);
+    if (!reader.canRead())
+        return unreadable();
+    const QSize readerSize = reader.size().width() > 0 && reader.size().height() > 0 ? reader.size() : QSize();
+    // Where the claim has a size, the reader's is not to be trusted.
+    result.claimedSize = claim.size().isValid() ? claim.size() : readerSize;
+    if (!result.claimedSize.isValid()) {
+        // A reader that tells sizes and cannot tell this one cannot read the header either.
+        if (reader.supportsOption(QImageIOHandler::Size))
+            return unreadable();
+        result.status = DecodeResult::Refused;
+        result.reason = tr("The size of the image cannot be told before it is decoded, so it is not opened.");
+        return result;
+    }
+    result.reason = claim.refusal(budget, result.claimedSize, reader.imageFormat());
+    if (!result.reason.isEmpty()) {
+        result.status = DecodeResult::Refused;
+        return result;
     }
     if (cancelled())
         return result;
@@ -241,7 +251,7 @@ DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHin
         result.reason = tr("The image could not be read: %1").arg(reader.errorString());
         return result;
     }
-    // Readers that cannot tell the size beforehand are held to the budget afterwards.
+    // Whatever was claimed, nothing larger than the budget is handed on.
     result.reason = budget.refusal(image.size(), image.format());
     if (!result.reason.isEmpty()) {
         result.status = DecodeResult::Refused;

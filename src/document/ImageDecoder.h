@@ -31,9 +31,9 @@ public:
     bool isBusy() const;
     DecodeBudget budget() const;
 
-    /// The one decoding path, blocking: claim, budget, decode. `device` must be open for reading;
-    /// `formatHint` is tried first (a file's suffix), then the content decides. `cancel` and
-    /// `progressPermille` may be null.
+    /// The one decoding path, blocking: claim, budget, decode. `device` must be open for reading. A signature
+    /// in the bytes decides the format, else `formatHint` (a file's suffix, a type) where a reader knows it,
+    /// else weaker signs in the content (ImageClaim::identify). `cancel` and `progressPermille` may be null.
     static DecodeResult decode(QIODevice *device, const QByteArray &formatHint, const DecodeBudget &budget,
         const std::atomic<bool> *cancel = nullptr, std::atomic<int> *progressPermille = nullptr);
     static DecodeResult decodeFile(const QString &fileName, const DecodeBudget &budget,
@@ -48,9 +48,6 @@ signals:
 
 private:
     struct Job;
-
-    static QSize claimedSize(const QByteArray &format, const QSize &readerSize, const QByteArray &header);
-    static QString tgaShortfall(const QByteArray &header, qint64 fileSize);
 
     /// How often the GUI thread looks for the result.
     static constexpr int pollInterval = 20;

@@ -20,7 +20,10 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QtTest>
+#include <cstdio>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestOpening : public MainWindowFixture {
     Q_OBJECT
@@ -30,6 +33,8 @@ private slots:
     void openRelativeAndAbsolutePaths();
     void openUnusualNames_data();
     void openUnusualNames();
+    void nothingOpensWithoutAReason_data();
+    void nothingOpensWithoutAReason();
     void openFromDialog();
     void newImageFromDialog();
 };
@@ -114,6 +119,79 @@ void TestOpening::openUnusualNames()
         QTRY_VERIFY(!window);
     }
     QCoreApplication::processEvents();
+    QCOMPARE(answers.unexpected, QStringList());
+}
+
+// Names that exist but are no image files open nothing, and the status bar says what they are. A name given in
+// bytes that are not valid text reaches the editor with replacement characters and cannot name its file. A
+// missing file is passed over without a word.
+void TestOpening::nothingOpensWithoutAReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("pipe") << "pipe"
+                          << "pipe";
+    QTest::newRow("device") << "device"
+                            << "device";
+    QTest::newRow("links in a circle") << "circle"
+                                       << "circle";
+    QTest::newRow("link to nothing") << "dangling"
+                                     << "does not exist";
+    QTest::newRow("name not valid text") << "bytes"
+                                         << "not valid text";
+    QTest::newRow("missing") << "missing" << QString();
+}
+
+void TestOpening::nothingOpensWithoutAReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+
+    QVERIFY(showWindow());
+    QString name = kind == QLatin1String("device") ? QStringLiteral("/dev/null") : m_dir.filePath(kind);
+    // A name the toolkit cannot spell is removed by its bytes: the test folder could not be removed otherwise.
+    struct RemovedAtEnd {
+        QByteArray bytes;
+        ~RemovedAtEnd()
+        {
+            if (!bytes.isEmpty())
+                ::unlink(bytes.constData());
+        }
+    } removedAtEnd;
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (kind == QLatin1String("circle")) {
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("round")), name));
+        QVERIFY(QFile::link(name, m_dir.filePath(QStringLiteral("round"))));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone.png")), name));
+    } else if (kind == QLatin1String("bytes")) {
+        // A good picture under a name holding a byte that is not UTF-8, named as the command line hands it on.
+        const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/picture-\xff.png";
+        const QByteArray png = readAll(m_dir.filePath(QStringLiteral("rgb.png")));
+        removedAtEnd.bytes = bytes;
+        FILE *file = std::fopen(bytes.constData(), "wb");
+        QVERIFY(file);
+        QCOMPARE(std::fwrite(png.constData(), 1, size_t(png.size()), file), size_t(png.size()));
+        QCOMPARE(std::fclose(file), 0);
+        name = QString::fromLocal8Bit(bytes);
+        QVERIFY(name.contains(QChar::ReplacementCharacter));
+    }
+    ModalAnswers answers;
+    m_window->openFile(name);
+    QCoreApplication::processEvents();
+    QCOMPARE(documentNames(), QStringList());
+    QCOMPARE(m_window->recentFiles(), QStringList());
+    const QString message = m_window->statusBarWidget()->currentMessage();
+    if (said.isEmpty()) {
+        QCOMPARE(message, QString());
+    } else {
+        QVERIFY2(message.startsWith(QStringLiteral("\"%1\" cannot be opened. ").arg(name)), qPrintable(message));
+        QVERIFY2(message.contains(said), qPrintable(message));
+    }
     QCOMPARE(answers.unexpected, QStringList());
 }
 

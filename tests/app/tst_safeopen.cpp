@@ -90,6 +90,14 @@ private slots:
         QTest::newRow("webp") << CraftedImages::webp(60000, 60000) << "bomb.webp" << true;
         QTest::newRow("tiff") << CraftedImages::tiff(60000, 60000) << "bomb.tif" << true;
         QTest::newRow("gif") << CraftedImages::gif(65535, 65535) << "bomb.gif" << true;
+        // Formats whose readers cannot size them, or allocate first: measured before any reader sees them.
+        QTest::newRow("mng 2147483647 × 1") << CraftedImages::mng(2147483647, 1) << "bomb.mng" << true;
+        QTest::newRow("mng 100000² named png") << CraftedImages::mng(100000, 100000) << "mng.png" << true;
+        QTest::newRow("ico") << CraftedImages::ico(CraftedImages::png(60000, 60000)) << "bomb.ico" << true;
+        QTest::newRow("icns") << CraftedImages::icns("ic08", CraftedImages::png(60000, 60000)) << "bomb.icns" << true;
+        QTest::newRow("xbm") << CraftedImages::xbm(60000, 60000) << "bomb.xbm" << true;
+        QTest::newRow("gif frame beyond its screen")
+            << CraftedImages::gif(1, 1, QSize(65535, 65535)) << "frame.gif" << true;
         QTest::newRow("tga 8192² in 12 KB") << CraftedImages::tga(8192, 8192) << "bomb.tga" << false;
         QTest::newRow("bmp") << CraftedImages::bmp(60000, 60000) << "bomb.bmp" << false;
     }
@@ -146,6 +154,44 @@ private slots:
         m_window->openMimeData(&good);
         QCOMPARE(documentCount(*m_window), 1);
         QCOMPARE_IMAGES(QImage(*m_window->activeCanvas()->currentImage()), image);
+    }
+
+    // Every image type the clipboard or a drop may carry takes the bounded path: bombs of the formats whose readers
+    // cannot size them are turned down at once, without the memory, saying how large they claim to be.
+    void pastedBombsOfEveryTypeAreTurnedDown_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("claimed");
+        const QByteArray png = CraftedImages::png(60000, 60000);
+        const QString mng = QStringLiteral("100000 × 100000"), big = QStringLiteral("60000 × 60000");
+        QTest::newRow("mng") << "image/x-mng" << CraftedImages::mng(100000, 100000) << mng;
+        QTest::newRow("mng offered as png") << "image/png" << CraftedImages::mng(100000, 100000) << mng;
+        QTest::newRow("ico") << "image/vnd.microsoft.icon" << CraftedImages::ico(png) << big;
+        QTest::newRow("x-icon") << "image/x-icon" << CraftedImages::ico(png) << big;
+        QTest::newRow("icns") << "image/x-icns" << CraftedImages::icns("ic08", png) << big;
+        QTest::newRow("xbm") << "image/x-xbitmap" << CraftedImages::xbm(60000, 60000) << big;
+        QTest::newRow("gif frame beyond its screen")
+            << "image/gif" << CraftedImages::gif(1, 1, QSize(60000, 60000)) << big;
+        QTest::newRow("jpeg") << "image/jpeg" << CraftedImages::jpeg(60000, 60000) << big;
+    }
+    void pastedBombsOfEveryTypeAreTurnedDown()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, claimed);
+        QMimeData offer;
+        offer.setData(type, bytes);
+        const qint64 peakBefore = peakResidentBytes();
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 stall = longestStall([&] { m_window->openMimeData(&offer); });
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(stall < 250, qPrintable(QString::number(stall)));
+        QVERIFY(peakResidentBytes() - peakBefore < 100 * 1024 * 1024);
+        QCOMPARE(documentCount(*m_window), 0);
+        const QString message = m_window->statusBarWidget()->currentMessage();
+        QVERIFY2(message.contains(claimed), qPrintable(message));
     }
 
     // Beyond the budget of all histories the oldest steps go; the status bar says so once in a run.

@@ -3,20 +3,29 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 using Pairs = GradientFile::Pairs;
 
@@ -41,6 +50,8 @@ private slots:
     void failedSaveLeavesOldFile();
     void unopenableFiles_data();
     void unopenableFiles();
+    void nonRegularFilesAreRefused_data();
+    void nonRegularFilesAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -481,6 +492,80 @@ void TestGradientFile::unopenableFiles()
     QVERIFY(!error.isEmpty());
     QCOMPARE(pairs, sentinel);
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+// Only regular files are read: a pipe would hold the editor until some other program wrote to it, for good if
+// none does. Each is refused at once, saying what it is. Should a load wait on the pipe, a writer comes after
+// two seconds and lets it go, so the wait shows as a failure instead of a hang.
+void TestGradientFile::nonRegularFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("pipe") << "pipe"
+                          << "pipe";
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("device") << "device"
+                            << "device";
+    QTest::newRow("socket") << "socket"
+                            << "socket";
+    QTest::newRow("links in a circle") << "circle"
+                                       << "circle";
+}
+
+void TestGradientFile::nonRegularFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+
+    const QString fileName = kind == QLatin1String("device") ? QStringLiteral("/dev/null") : m_dir.filePath(kind);
+    const QByteArray name = QFile::encodeName(fileName);
+    int socketHandle = -1;
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(m_dir.path()).mkpath(kind));
+    } else if (kind == QLatin1String("socket")) {
+        socketHandle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::strcpy(address.sun_path, name.constData());
+        QCOMPARE(::bind(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else if (kind == QLatin1String("circle")) {
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("round")), fileName));
+        QVERIFY(QFile::link(fileName, m_dir.filePath(QStringLiteral("round"))));
+    }
+
+    std::atomic<bool> done { false };
+    std::thread writer([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done.load() && waited.elapsed() < 2000)
+            QThread::msleep(10);
+        while (!done.load() && kind == QLatin1String("pipe")) {
+            const int handle = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (handle >= 0)
+                ::close(handle);
+            QThread::msleep(10);
+        }
+    });
+    Pairs pairs = sentinel;
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    const bool loaded = GradientFile::load(fileName, &pairs, &error);
+    const qint64 elapsed = clock.elapsed();
+    done.store(true);
+    writer.join();
+    if (socketHandle >= 0)
+        ::close(socketHandle);
+
+    QVERIFY(!loaded);
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(error.contains(said), qPrintable(error));
+    QCOMPARE(pairs, sentinel);
 }
 
 QTEST_GUILESS_MAIN(TestGradientFile)

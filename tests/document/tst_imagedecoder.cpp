@@ -1,15 +1,20 @@
+#include "AddressSpaceLimit.h"
 #include "CancellableDevice.h"
 #include "CraftedImages.h"
 #include "DecodeBudget.h"
 #include "ImageCompare.h"
 #include "ImageDecoder.h"
+#include "TestImages.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QImageWriter>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+#include <cstring>
 #include <sys/resource.h>
 #include <thread>
 
@@ -40,6 +45,37 @@ QImage sample(int width, int height)
             image.setPixel(x, y, qRgba(x * 255 / width, y * 255 / height, (x ^ y) & 0xff, x % 7 == 0 ? 128 : 255));
     return image;
 }
+
+// The bytes given, whose reads fail from `failAt` on; it keeps the largest read.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(const QByteArray &bytes, qint64 failAt)
+        : m_bytes(bytes)
+        , m_failAt(failAt)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+    /// The most bytes one read has taken.
+    qint64 largestRead() const { return m_largestRead; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (pos() >= m_failAt)
+            return -1;
+        const qint64 n = std::min(maxSize, std::min<qint64>(m_bytes.size(), m_failAt) - pos());
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        m_largestRead = std::max(m_largestRead, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAt;
+    qint64 m_largestRead = 0;
+};
 
 DecodeResult decodedBy(ImageDecoder &decoder)
 {
@@ -129,6 +165,201 @@ private slots:
         QVERIFY(peakResidentBytes() - peakBefore < 100 * 1024 * 1024);
     }
 
+    // Formats whose readers cannot tell their size, tell a smaller one or allocate before they tell it, claiming
+    // far more than a 10-megapixel budget: refused from the headers alone, whatever name or type comes with the
+    // bytes, and never handed to a reader, which has too little memory here to hold such an image (it would fail
+    // for want of memory, or crash, instead of being refused).
+    void unsizedFormatsAreMeasured_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("hint");
+        QTest::addColumn<QSize>("claimed");
+        const QByteArray bigPng = CraftedImages::png(8000, 8000);
+        QTest::newRow("mng 2147483647 × 1")
+            << CraftedImages::mng(2147483647, 1) << QByteArray("mng") << QSize(2147483647, 1);
+        QTest::newRow("mng 100000²") << CraftedImages::mng(100000, 100000) << QByteArray("mng")
+                                     << QSize(100000, 100000);
+        QTest::newRow("mng named png") << CraftedImages::mng(100000, 100000) << QByteArray("png")
+                                       << QSize(100000, 100000);
+        QTest::newRow("mng without a name") << CraftedImages::mng(8000, 8000) << QByteArray() << QSize(8000, 8000);
+        QTest::newRow("mng image beyond its frame")
+            << CraftedImages::mng(100, 100, QSize(8000, 8000), 1 << 20) << QByteArray("mng") << QSize(100, 100);
+        QTest::newRow("ico holding an 8000² png")
+            << CraftedImages::ico(bigPng) << QByteArray("ico") << QSize(8000, 8000);
+        QTest::newRow("cur holding an 8000² png")
+            << CraftedImages::ico(bigPng, true) << QByteArray("cur") << QSize(8000, 8000);
+        QTest::newRow("ico pasted as vnd.microsoft.icon")
+            << CraftedImages::ico(bigPng) << QByteArray("vnd.microsoft.icon") << QSize(8000, 8000);
+        QTest::newRow("ico holding an 8000² bitmap")
+            << CraftedImages::ico(CraftedImages::iconBitmap(8000, 8000)) << QByteArray("ico") << QSize(8000, 8000);
+        QTest::newRow("icns holding an 8000² png")
+            << CraftedImages::icns("ic08", bigPng) << QByteArray("icns") << QSize(8000, 8000);
+        QTest::newRow("icns without a name")
+            << CraftedImages::icns("ic10", bigPng) << QByteArray() << QSize(8000, 8000);
+        QTest::newRow("icns holding an 8000² jpeg 2000")
+            << CraftedImages::icns("ic09", CraftedImages::jpeg2000(8000, 8000)) << QByteArray("icns")
+            << QSize(8000, 8000);
+        QTest::newRow("xbm 30000²") << CraftedImages::xbm(30000, 30000) << QByteArray("xbm") << QSize(30000, 30000);
+        QTest::newRow("xbm pasted as xbitmap")
+            << CraftedImages::xbm(30000, 30000) << QByteArray("xbitmap") << QSize(30000, 30000);
+        QTest::newRow("xbm without a name") << CraftedImages::xbm(30000, 30000) << QByteArray() << QSize(30000, 30000);
+        QTest::newRow("gif frame beyond its screen")
+            << CraftedImages::gif(1, 1, QSize(8000, 8000)) << QByteArray("gif") << QSize(8000, 8000);
+    }
+    void unsizedFormatsAreMeasured()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, hint);
+        QFETCH(QSize, claimed);
+        const DecodeBudget budget(10000000, qint64(2) << 30);
+        DecodeResult result;
+        {
+            AddressSpaceLimit limit(64u << 20);
+            QVERIFY(limit.isActive());
+            result = ImageDecoder::decodeData(bytes, hint, budget);
+        }
+        QVERIFY2(result.status == DecodeResult::Refused, qPrintable(result.reason));
+        QCOMPARE(result.claimedSize, claimed);
+        QVERIFY(result.image.isNull());
+        QVERIFY(!result.reason.isEmpty());
+    }
+
+    // The same formats within the budget decode as the toolkit's plain loading does, and claim what they hold:
+    // an icon's image and not its directory entry, the frame of an MNG.
+    void measuredFormatsDecode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("hint");
+        // What the toolkit's plain loading is told the bytes are.
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        const QByteArray png = encoded(sample(300, 200), "png");
+        QTest::newRow("ico of a 300 × 200 png")
+            << CraftedImages::ico(png) << QByteArray("ico") << QByteArray("ico") << QSize(300, 200);
+        QTest::newRow("icns of a 300 × 200 png")
+            << CraftedImages::icns("ic08", png) << QByteArray("icns") << QByteArray("icns") << QSize(300, 200);
+        QTest::newRow("mng of a 300 × 200 png")
+            << CraftedImages::mngHolding(png) << QByteArray("mng") << QByteArray("mng") << QSize(300, 200);
+        QTest::newRow("xbm 24 × 8") << CraftedImages::xbm(24, 8, 24) << QByteArray("xbm") << QByteArray("xbm")
+                                    << QSize(24, 8);
+        QTest::newRow("png named jpg") << png << QByteArray("jpg") << QByteArray("png") << QSize(300, 200);
+        QTest::newRow("jpeg of a scan per component")
+            << CraftedImages::jpegScanPerComponent(37, 23) << QByteArray("jpg") << QByteArray("jpeg") << QSize(37, 23);
+        QTest::newRow("tga without a name")
+            << CraftedImages::tga(37, 23, 37 * 23 * 4) << QByteArray() << QByteArray("tga") << QSize(37, 23);
+    }
+    void measuredFormatsDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, hint);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        const QImage plain = QImage::fromData(bytes, format.constData());
+        QVERIFY(!plain.isNull());
+        const DecodeResult result = ImageDecoder::decodeData(bytes, hint, DecodeBudget::defaults());
+        QVERIFY2(result.status == DecodeResult::Decoded, qPrintable(result.reason));
+        QCOMPARE(result.claimedSize, size);
+        QCOMPARE_IMAGES(result.image, plain);
+    }
+
+    // A progressive JPEG, and one whose first scan leaves out components, is decoded from a buffer of all its
+    // coefficients (3 to 6 bytes a pixel besides the picture's 4): that memory counts against the budget. A
+    // budget of 20 MB takes the 16 MB of a 2000² picture, but not the buffer on top.
+    void jpegCoefficientsCount_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("baseline") << CraftedImages::jpeg(2000, 2000) << false;
+        QTest::newRow("progressive") << CraftedImages::jpeg(2000, 2000, true) << true;
+        QTest::newRow("a scan per component") << CraftedImages::jpegScanPerComponent(2000, 2000) << true;
+    }
+    void jpegCoefficientsCount()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        const DecodeBudget budget(qint64(1) << 30, 20 << 20);
+        const DecodeResult result = ImageDecoder::decodeData(bytes, "jpeg", budget);
+        QCOMPARE(result.status == DecodeResult::Refused, refused);
+        QCOMPARE(result.claimedSize, QSize(2000, 2000));
+        if (refused)
+            QVERIFY2(result.reason.contains(QStringLiteral("20 MB")), qPrintable(result.reason));
+    }
+
+    // A progressive file within the budget still decodes as the plain path does.
+    void progressiveJpegDecodes()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        QVERIFY(writer.write(sample(64, 48)));
+        QVERIFY(bytes.contains("\xff\xc2"));
+        const DecodeResult result = ImageDecoder::decodeData(bytes, "jpeg", DecodeBudget::defaults());
+        QVERIFY2(result.status == DecodeResult::Decoded, qPrintable(result.reason));
+        QCOMPARE_IMAGES(result.image, QImage::fromData(bytes, "jpeg"));
+    }
+
+    // The MNG reader decodes a whole data chunk between two reads of its device: one chunk of 64 MB of zero
+    // rows keeps it busy for seconds. A cancel still stops it within a second.
+    void mngDecodeIsCancelled()
+    {
+        const QByteArray bytes = CraftedImages::mng(1, 1, QSize(4000, 4000), 4000 * (4000 * 4 + 1));
+        const DecodeBudget budget(qint64(1) << 30, qint64(1) << 30);
+        std::atomic<bool> cancel { false };
+        std::atomic<int> progress { 0 };
+        DecodeResult result;
+        std::thread worker([&] { result = ImageDecoder::decodeData(bytes, "mng", budget, &cancel, &progress); });
+        QTest::qWait(300);
+        QElapsedTimer timer;
+        timer.start();
+        cancel.store(true);
+        worker.join();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(int(result.status), int(DecodeResult::Cancelled));
+    }
+
+    // The MNG reader takes a whole chunk at a time and decodes it before it reads again, so it is handed image
+    // data a piece at a time: a piece of compressed data inflates to a few megabytes at most, and a cancel takes
+    // effect at the next read.
+    void mngReaderTakesImageDataInPieces()
+    {
+        const QByteArray bytes = CraftedImages::mng(1, 1, QSize(4000, 4000), 4000 * (4000 * 4 + 1));
+        FailingDevice source(bytes, bytes.size());
+        const DecodeResult result = ImageDecoder::decode(&source, "mng", DecodeBudget::defaults());
+        QVERIFY2(result.status == DecodeResult::Decoded, qPrintable(result.reason));
+        QCOMPARE(result.image.size(), QSize(1, 1));
+        QVERIFY(source.largestRead() > 0);
+        QVERIFY2(source.largestRead() <= 4096 + 12, qPrintable(QString::number(source.largestRead())));
+    }
+
+    // The MNG reader is fed small chunks: the outcome is the plain path's, for a damaged chunk as well.
+    void mngFedInPiecesDecodesAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray png = encoded(TestImages::random(QSize(300, 100), QImage::Format_ARGB32, 7), "png");
+        const QByteArray whole = CraftedImages::mngHolding(png);
+        QTest::newRow("whole") << whole;
+        // The checksum of the first image-data chunk, which is longer than a piece.
+        QByteArray damaged = whole;
+        const int data = damaged.indexOf("IDAT") - 4;
+        const int length = int(qFromBigEndian<quint32>(damaged.constData() + data));
+        QVERIFY(length > 5000);
+        damaged[data + 8 + length] = char(damaged.at(data + 8 + length) ^ 1);
+        QTest::newRow("damaged checksum") << damaged;
+    }
+    void mngFedInPiecesDecodesAsWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        const QImage plain = QImage::fromData(bytes, "mng");
+        const DecodeResult result = ImageDecoder::decodeData(bytes, "mng", DecodeBudget::defaults());
+        QCOMPARE(result.status == DecodeResult::Decoded, !plain.isNull());
+        if (!plain.isNull())
+            QCOMPARE_IMAGES(result.image, plain);
+        if (QTest::currentDataTag() == QByteArray("whole"))
+            QVERIFY(!plain.isNull());
+    }
+
     // A file within the budget whose decoding takes long: cancelling stops it within a second, holding
     // little memory, and no result arrives afterwards.
     void slowDecodeIsCancelled()
@@ -185,6 +416,49 @@ private slots:
         cancel.store(true);
         QVERIFY(!device.seek(200));
         QCOMPARE(device.read(chunk, 100), qint64(-1));
+    }
+
+    // A read that fails, cancelled or not, fails (-1), or ends the data (0) for readers that mishandle a failure.
+    void failedReadFailsOrEnds_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("endsData");
+        QTest::addColumn<qint64>("read");
+        QTest::newRow("cancelled") << true << false << qint64(-1);
+        QTest::newRow("cancelled, ending the data") << true << true << qint64(0);
+        QTest::newRow("source fails") << false << false << qint64(-1);
+        QTest::newRow("source fails, ending the data") << false << true << qint64(0);
+    }
+    void failedReadFailsOrEnds()
+    {
+        QFETCH(bool, cancelled);
+        QFETCH(bool, endsData);
+        QFETCH(qint64, read);
+        FailingDevice source(QByteArray(1000, 'x'), cancelled ? 1000 : 200);
+        std::atomic<bool> cancel { false };
+        CancellableDevice device(&source, &cancel, nullptr);
+        device.setFailureEndsData(endsData);
+        char chunk[200];
+        QCOMPARE(device.read(chunk, 200), qint64(200));
+        cancel.store(cancelled);
+        QCOMPARE(device.read(chunk, 200), read);
+    }
+
+    // The MNG reader reads past its buffer when a read fails under it part way through a stream of several
+    // image-data chunks; a cancel is such a failure. A source failing anywhere in the stream ends the decode
+    // cleanly, saying why.
+    void mngReadFailureIsSafe()
+    {
+        const QByteArray bytes
+            = CraftedImages::mngHolding(encoded(TestImages::random(QSize(300, 100), QImage::Format_ARGB32, 7), "png"));
+        QVERIFY(bytes.size() > 100000);
+        for (int failAt = 1000; failAt < bytes.size(); failAt += 1400) {
+            FailingDevice source(bytes, failAt);
+            const DecodeResult result = ImageDecoder::decode(&source, "mng", DecodeBudget::defaults());
+            QVERIFY2(result.status == DecodeResult::Failed, qPrintable(QString::number(failAt)));
+            QVERIFY(result.image.isNull());
+            QVERIFY(!result.reason.isEmpty());
+        }
     }
 
     // What the decoder hands back is exactly what the toolkit's plain loading gives.

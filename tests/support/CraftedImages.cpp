@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 namespace CraftedImages {
@@ -27,14 +28,16 @@ namespace {
         bytes.append(raw, 4);
     }
 
-    QByteArray written(const char *format)
+    QByteArray written(const char *format, bool progressive = false)
     {
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(image);
         return bytes;
     }
 
@@ -74,14 +77,56 @@ QByteArray png(int width, int height, int zeroBytes)
     return png;
 }
 
-QByteArray jpeg(int width, int height)
+QByteArray jpeg(int width, int height, bool progressive)
 {
-    QByteArray bytes = written("jpeg");
-    const int frame = bytes.indexOf("\xff\xc0");
+    QByteArray bytes = written("jpeg", progressive);
+    const int frame = bytes.indexOf(progressive ? "\xff\xc2" : "\xff\xc0");
     bytes[frame + 5] = char(height >> 8);
     bytes[frame + 6] = char(height & 0xff);
     bytes[frame + 7] = char(width >> 8);
     bytes[frame + 8] = char(width & 0xff);
+    return bytes;
+}
+
+QByteArray jpegScanPerComponent(int width, int height)
+{
+    QByteArray bytes("\xff\xd8", 2);
+    const auto segment = [&bytes](quint8 marker, const QByteArray &body) {
+        bytes.append(char(0xff));
+        bytes.append(char(marker));
+        bytes.append(char((body.size() + 2) >> 8));
+        bytes.append(char((body.size() + 2) & 0xff));
+        bytes += body;
+    };
+    segment(0xdb, QByteArray(1, '\0') + QByteArray(64, '\x01'));
+    QByteArray frame(1, char(8));
+    frame.append(char(height >> 8));
+    frame.append(char(height & 0xff));
+    frame.append(char(width >> 8));
+    frame.append(char(width & 0xff));
+    frame.append(char(3));
+    for (int component = 1; component <= 3; ++component) {
+        frame.append(char(component));
+        frame.append(char(0x11)); // one block each way
+        frame.append(char(0)); // quantisation table 0
+    }
+    segment(0xc0, frame);
+    // One code of one bit in each table: a DC difference of 0, and the end of a block.
+    const QByteArray oneCode = QByteArray(1, '\x01') + QByteArray(15, '\0') + QByteArray(1, '\0');
+    segment(0xc4, QByteArray(1, '\x00') + oneCode);
+    segment(0xc4, QByteArray(1, '\x10') + oneCode);
+    const int bits = ((width + 7) / 8) * ((height + 7) / 8) * 2;
+    QByteArray data(bits / 8, '\0');
+    if (bits % 8)
+        data.append(char(0xff >> (bits % 8)));
+    for (int component = 1; component <= 3; ++component) {
+        QByteArray scan(1, char(1));
+        scan.append(char(component));
+        scan.append(QByteArray::fromRawData("\x00\x00\x3f\x00", 4));
+        segment(0xda, scan);
+        bytes += data;
+    }
+    bytes.append("\xff\xd9", 2);
     return bytes;
 }
 
@@ -155,8 +200,9 @@ QByteArray tiff(int width, int height)
     return bytes;
 }
 
-QByteArray gif(int width, int height)
+QByteArray gif(int width, int height, const QSize &frame)
 {
+    const QSize first = frame.isValid() ? frame : QSize(width, height);
     QByteArray bytes("GIF89a");
     appendLE16(bytes, quint16(width));
     appendLE16(bytes, quint16(height));
@@ -167,8 +213,8 @@ QByteArray gif(int width, int height)
     bytes.append(',');
     appendLE16(bytes, 0);
     appendLE16(bytes, 0);
-    appendLE16(bytes, quint16(width));
-    appendLE16(bytes, quint16(height));
+    appendLE16(bytes, quint16(first.width()));
+    appendLE16(bytes, quint16(first.height()));
     bytes.append('\0');
     bytes.append('\x02'); // LZW minimum code size
     for (int block = 0; block < 16; ++block) {
@@ -187,5 +233,103 @@ QByteArray bmp(int width, int height)
     putLE32(bytes, 22, quint32(height));
     return bytes;
 }
+
+QByteArray mng(int frameWidth, int frameHeight, const QSize &image, int zeroBytes)
+{
+    QByteArray bytes("\x8aMNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBE32(header, quint32(frameWidth));
+    appendBE32(header, quint32(frameHeight));
+    appendBE32(header, 1); // ticks a second
+    appendBE32(header, 0); // layers, frames and play time unknown
+    appendBE32(header, 0);
+    appendBE32(header, 0);
+    appendBE32(header, 1); // simplicity profile: valid, nothing announced
+    appendPngChunk(bytes, "MHDR", header);
+    const QByteArray png = CraftedImages::png(image.width(), image.height(), zeroBytes);
+    bytes += png.mid(8);
+    appendPngChunk(bytes, "MEND", QByteArray());
+    return bytes;
+}
+
+QByteArray mngHolding(const QByteArray &png)
+{
+    const quint32 width = qFromBigEndian<quint32>(png.constData() + 16);
+    const quint32 height = qFromBigEndian<quint32>(png.constData() + 20);
+    QByteArray bytes = mng(int(width), int(height));
+    bytes.truncate(8 + 12 + 28);
+    bytes += png.mid(8);
+    appendPngChunk(bytes, "MEND", QByteArray());
+    return bytes;
+}
+
+QByteArray ico(const QByteArray &image, bool cursor)
+{
+    QByteArray bytes;
+    appendLE16(bytes, 0);
+    appendLE16(bytes, cursor ? 2 : 1);
+    appendLE16(bytes, 1);
+    bytes.append('\0'); // 256 wide
+    bytes.append('\0'); // 256 high
+    bytes.append('\0');
+    bytes.append('\0');
+    appendLE16(bytes, 1);
+    appendLE16(bytes, 32);
+    appendLE32(bytes, quint32(image.size()));
+    appendLE32(bytes, 6 + 16);
+    return bytes + image;
+}
+
+QByteArray iconBitmap(int width, int height)
+{
+    QByteArray bytes;
+    appendLE32(bytes, 40);
+    appendLE32(bytes, quint32(width));
+    appendLE32(bytes, quint32(height) * 2);
+    appendLE16(bytes, 1);
+    appendLE16(bytes, 32);
+    for (int field = 0; field < 6; ++field)
+        appendLE32(bytes, 0);
+    bytes.append(QByteArray(4096, '\x40'));
+    return bytes;
+}
+
+QByteArray icns(const char *type, const QByteArray &data)
+{
+    QByteArray element(type, 4);
+    appendBE32(element, quint32(data.size() + 8));
+    element += data;
+    QByteArray bytes("icns");
+    appendBE32(bytes, quint32(element.size() + 8));
+    return bytes + element;
+}
+
+QByteArray jpeg2000(int width, int height)
+{
+    QByteArray bytes("\0\0\0\x0cjP  \r\n\x87\n", 12);
+    appendBE32(bytes, 20);
+    bytes += "ftypjp2 ";
+    appendBE32(bytes, 0);
+    bytes += "jp2 ";
+    appendBE32(bytes, 8 + 22);
+    bytes += "jp2h";
+    appendBE32(bytes, 22);
+    bytes += "ihdr";
+    appendBE32(bytes, quint32(height));
+    appendBE32(bytes, quint32(width));
+    bytes.append("\x00\x03\x07\x07\x00\x00", 6); // three 8-bit components, no palette, no IPR
+    return bytes;
+}
+
+QByteArray xbm(int width, int height, int bytes)
+{
+    QByteArray text = "#define crafted_width " + QByteArray::number(width) + "\n#define crafted_height "
+        + QByteArray::number(height) + "\nstatic char crafted_bits[] = {\n";
+    for (int i = 0; i < bytes; ++i)
+        text += i + 1 < bytes ? "0x55," : "0x55";
+    return text + "};\n";
+}
+
+quint32 pngCrc(const QByteArray &typeAndData) { return crc32(typeAndData); }
 
 }

@@ -1,5 +1,7 @@
 #include "GradientFile.h"
 
+#include "RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFloat16>
@@ -245,9 +247,7 @@ bool GradientFile::read(QIODevice *device, Pairs *pairs, QString *errorString)
 bool GradientFile::load(const QString &fileName, Pairs *pairs, QString *errorString)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *errorString = file.errorString();
+    if (!RegularFile::open(file, errorString))
         return false;
-    }
     return read(&file, pairs, errorString);
 }

@@ -39,5 +39,6 @@ public:
     static bool decode(const QByteArray &bytes, Pairs *pairs, QString *errorString);
     /// As decode, reading device from its current position to its end.
     static bool read(QIODevice *device, Pairs *pairs, QString *errorString);
+    /// As read, from a regular file only: a folder, pipe, device or socket is refused with the reason.
     static bool load(const QString &fileName, Pairs *pairs, QString *errorString);
 };

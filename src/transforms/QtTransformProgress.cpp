@@ -56,7 +56,14 @@ void QtTransformProgress::waiting(RowBandProgress &progress, int height)
         if (m_dialog->wasCanceled()) {
             progress.cancel();
             m_cancelled = true;
+            showCancelling();
+        } else if (isWhole()) {
+            // A busy bar: how far such work is cannot be told.
+            if (m_dialog->maximum() != 0)
+                m_dialog->setRange(0, 0);
         } else {
+            if (m_dialog->maximum() == 0)
+                m_dialog->setRange(0, 1000);
             m_dialog->setValue(int(fractionDone(progress.rowsDone(), height) * 1000));
         }
     }
@@ -64,7 +71,18 @@ void QtTransformProgress::waiting(RowBandProgress &progress, int height)
     if (m_dialog && m_dialog->wasCanceled()) {
         progress.cancel();
         m_cancelled = true;
+        showCancelling();
     }
+}
+
+void QtTransformProgress::showCancelling()
+{
+    if (!isWhole() || m_dialog->isVisible())
+        return;
+    m_dialog->setCancelButton(nullptr);
+    m_dialog->setLabelText(tr("Cancelling: the step under way has to end first..."));
+    m_dialog->setRange(0, 0);
+    m_dialog->show();
 }
 
 void QtTransformProgress::finished(RowBandProgress &progress)

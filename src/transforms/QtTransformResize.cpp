@@ -15,7 +15,7 @@ QString QtTransformResize::title() const { return tr("Resize"); }
 
 bool QtTransformResize::changesSize() const { return true; }
 
-QImage QtTransformResize::compute(const QImage &source, RowBandRunner *)
+QImage QtTransformResize::compute(const QImage &source, RowBandRunner *runner)
 {
     if (m_size.width() < 1 || m_size.height() < 1)
         return refuse(tr("The new size, %1 × %2 pixels, leaves no image: each side needs at least one pixel.")
@@ -23,5 +23,5 @@ QImage QtTransformResize::compute(const QImage &source, RowBandRunner *)
                           .arg(qMax(0, m_size.height())));
     if (!fits(m_size, source.format()))
         return QImage();
-    return ImageGeometry::resized(source, m_size);
+    return ImageGeometry::resized(source, m_size, runner);
 }

@@ -64,6 +64,24 @@ protected:
     }
 };
 
+// A transform whose one piece of work can be neither divided nor stopped: it takes a second, cancelled or not.
+class IndivisibleTransform : public QtTransform {
+public:
+    using QtTransform::QtTransform;
+    QString title() const override { return QStringLiteral("Indivisible"); }
+
+protected:
+    QImage compute(const QImage &source, RowBandRunner *runner) override
+    {
+        QImage result;
+        runner->runWhole([&result, &source] {
+            QThread::msleep(1000);
+            result = source.copy();
+        });
+        return result;
+    }
+};
+
 // Counts paint events, to see that windows keep being painted while a transform runs.
 class PaintCounter : public QWidget {
 public:
@@ -566,6 +584,43 @@ private slots:
         QVERIFY(!closedDuringRun);
         QVERIFY(window.isVisible());
         QVERIFY(window.paints > paintsBefore + 1);
+        QCOMPARE(transform.status(), QtTransform::Cancelled);
+        QCOMPARE(canvas->imageList()->count(), 1);
+        QVERIFY(!progressWindow());
+    }
+
+    // Work that cannot be stopped shows a busy bar; cancelled, it runs on to its end, and meanwhile the progress
+    // window stays, without its Cancel, to say that it is being cancelled. Nothing is recorded.
+    void cancellingIndivisibleWorkSaysSo()
+    {
+        QtTransformProgress::setDelay(0);
+        auto canvas = canvasWith(ImageFixtures::photo(16, 16));
+        bool busy = false;
+        bool pressed = false;
+        QString labelAfterwards;
+        bool cancelAfterwards = true;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QProgressDialog *progress = progressWindow();
+            if (!progress)
+                return;
+            if (!pressed) {
+                busy = progress->maximum() == 0;
+                pressed = true;
+                progress->cancel();
+            } else if (labelAfterwards.isEmpty()) {
+                labelAfterwards = progress->labelText();
+                cancelAfterwards = progress->findChild<QPushButton *>() != nullptr;
+            }
+        });
+        poll.start();
+        IndivisibleTransform transform(canvas.get());
+        transform.apply();
+        QVERIFY(busy);
+        QVERIFY(pressed);
+        QVERIFY2(labelAfterwards.startsWith(QStringLiteral("Cancelling")), qPrintable(labelAfterwards));
+        QVERIFY(!cancelAfterwards);
         QCOMPARE(transform.status(), QtTransform::Cancelled);
         QCOMPARE(canvas->imageList()->count(), 1);
         QVERIFY(!progressWindow());

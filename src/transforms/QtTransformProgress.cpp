@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QProgressDialog>
 
 int QtTransformProgress::s_delay = 1000;
@@ -98,6 +99,18 @@ void QtTransformProgress::finished(RowBandProgress &progress)
 
 bool QtTransformProgress::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && m_dialog
+        && m_dialog->isVisible()) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        // Escape is the progress window's Cancel, wherever the keyboard focus is: the key may reach another
+        // window, or the window's own shortcut, which the filter below would hold off.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (!m_dialog->wasCanceled())
+                m_dialog->cancel();
+            event->accept();
+            return true;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

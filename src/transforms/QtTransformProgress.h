@@ -11,9 +11,10 @@ class QProgressDialog;
 
 /// Runs a transform's row bands while the GUI thread keeps the windows painted: the user's input and
 /// attempts to close windows are held off meanwhile, and past a delay (one second) a progress window
-/// with Cancel appears. Cancelling makes the bands stop after their current row; work that cannot be
-/// divided (RowBandRunner::runWhole) shows a busy bar, and after a cancel the window stays to say that it
-/// is being cancelled until that work ends and is discarded.
+/// with Cancel appears; Escape cancels too, whichever window has the keyboard. Cancelling makes the bands
+/// stop after their current row; work that cannot be divided (RowBandRunner::runWhole) shows a busy bar,
+/// and after a cancel the window stays to say that it is being cancelled until that work ends and is
+/// discarded.
 class QtTransformProgress : public QObject, public RowBandRunner {
     Q_OBJECT
 public:

@@ -282,6 +282,15 @@ qint64 rotationSide(const QSize &size)
     return side;
 }
 
+QSize rotatedSize(const QSize &size, double angle)
+{
+    QTransform transform;
+    transform.rotate(-angle);
+    const QRectF outline = transform.mapRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    const auto side = [](double length) { return int(qBound(0.0, std::ceil(length - 1e-9), 2147483647.0)); };
+    return QSize(side(outline.width()), side(outline.height()));
+}
+
 QRect rotationBounds(const QSize &size, double angle)
 {
     const qint64 side = rotationSide(size);

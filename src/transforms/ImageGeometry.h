@@ -44,6 +44,10 @@ QImage mirrored(const QImage &source, bool horizontal, bool vertical, RowBandRun
 /// Side of the square that holds the image at any angle: the truncated square root of w² + h².
 qint64 rotationSide(const QSize &size);
 
+/// The size of the outline of an image of `size` turned by `angle`, rounded up: about the largest the turned
+/// and cropped image can be.
+QSize rotatedSize(const QSize &size, double angle);
+
 /// The area the turned image can touch (a little generous), in the coordinates of that square; it may
 /// reach a pixel beyond the square. Empty when the square cannot be addressed.
 QRect rotationBounds(const QSize &size, double angle);

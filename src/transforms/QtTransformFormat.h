@@ -3,7 +3,7 @@
 #include "QtTransform.h"
 
 /// Conversion to another pixel format, exactly as the toolkit converts (default flags), in bands where the
-/// conversion allows (ImageChannels::converted).
+/// conversion allows (ImageChannels::converted). A result beyond the budget of opening is refused.
 class QtTransformFormat : public QtTransform {
     Q_OBJECT
 public:

@@ -21,7 +21,7 @@ QImage QtTransformResize::compute(const QImage &source, RowBandRunner *runner)
         return refuse(tr("The new size, %1 × %2 pixels, leaves no image: each side needs at least one pixel.")
                           .arg(qMax(0, m_size.width()))
                           .arg(qMax(0, m_size.height())));
-    if (!fits(m_size, source.format()))
+    if (!withinBudget(m_size, source.format()) || !fits(m_size, source.format()))
         return QImage();
     return ImageGeometry::resized(source, m_size, runner);
 }

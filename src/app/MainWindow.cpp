@@ -107,6 +107,8 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     window->canvas()->setPenModel(qtPen());
     connect(
         window->canvas()->transformMediator(), &QtTransformMediator::transformFailed, this, &MainWindow::showMessage);
+    // The editor makes no image that it would refuse to open.
+    window->canvas()->transformMediator()->setBudget(m_opener->budget());
     new RecoveryWatch(m_recovery, window->canvas());
     m_mdiArea->addSubWindow(window);
     return window;

@@ -32,20 +32,25 @@ QImage mapRows(const QImage &source, RowBandRunner *runner, const std::function<
 constexpr int pieceRows = 64;
 
 // A new image made by applying a toolkit operation that treats every pixel on its own to pieces of rows: the
-// toolkit's exact result, in parallel and in memory allocated once.
-QImage byPieces(const QImage &source, RowBandRunner *runner, const std::function<void(QImage &)> &operation)
+// toolkit's exact result, in parallel and in memory allocated once. The operation leaves each piece in
+// `format` (the source's when invalid).
+QImage byPieces(const QImage &source, RowBandRunner *runner, const std::function<void(QImage &)> &operation,
+    QImage::Format format = QImage::Format_Invalid)
 {
-    QImage target = ImageMemory::allocate(source.size(), source.format());
+    QImage target = ImageMemory::allocate(source.size(), format == QImage::Format_Invalid ? source.format() : format);
     if (target.isNull())
         return target;
     ImageMemory::copyMetadata(target, source);
     uchar *bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
-    const size_t length = size_t((qint64(source.width()) * source.depth() + 7) / 8);
+    const size_t length = size_t((qint64(source.width()) * target.depth() + 7) / 8);
+    const QVector<QRgb> table = source.colorTable();
     const bool done = orPlain(runner)->run(source.height(), [&](const RowBand &band, RowBandProgress &progress) {
         for (int top = band.first; top < band.end; top += pieceRows) {
             const int rows = qMin(pieceRows, band.end - top);
             QImage piece(source.constScanLine(top), source.width(), rows, source.bytesPerLine(), source.format());
+            if (!table.isEmpty())
+                piece.setColorTable(table);
             operation(piece);
             for (int y = 0; y < rows; ++y)
                 std::memcpy(bits + (top + y) * stride, piece.constScanLine(y), length);
@@ -218,7 +223,18 @@ QImage converted(const QImage &source, QImage::Format format, RowBandRunner *run
             },
             QImage::Format_ARGB32);
     }
-    return source.convertToFormat(format, Qt::AutoColor);
+    if (source.isNull() || source.format() == format)
+        return source.convertToFormat(format, Qt::AutoColor);
+    // Mono and indexed results take their colour table from the whole image and may diffuse errors from row to
+    // row: made in one piece. Every other conversion treats each pixel on its own.
+    if (isIndexed(format)) {
+        QImage result;
+        if (!orPlain(runner)->runWhole([&] { result = source.convertToFormat(format, Qt::AutoColor); }))
+            return QImage();
+        return result;
+    }
+    return byPieces(
+        source, runner, [format](QImage &piece) { piece = piece.convertToFormat(format, Qt::AutoColor); }, format);
 }
 
 }

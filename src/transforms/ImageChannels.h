@@ -26,7 +26,9 @@ QImage inverted(const QImage &source, QImage::InvertMode mode, RowBandRunner *ru
 /// Red and blue exchanged, as QImage::rgbSwapped (mono and indexed: in the colour table).
 QImage rgbSwapped(const QImage &source, RowBandRunner *runner = nullptr);
 
-/// The toolkit's conversion with default flags, as QImage::convertToFormat(format, Qt::AutoColor).
+/// The toolkit's conversion with default flags, as QImage::convertToFormat(format, Qt::AutoColor): in pieces
+/// of rows, each converted by the toolkit, except for mono and indexed results, which the toolkit makes from
+/// the whole image and which are made in one piece (RowBandRunner::runWhole()).
 QImage converted(const QImage &source, QImage::Format format, RowBandRunner *runner = nullptr);
 
 }

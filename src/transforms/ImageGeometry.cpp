@@ -24,6 +24,17 @@ template <typename Pixel> void reverseRow(const uchar *source, uchar *target, in
         *to-- = from[x];
 }
 
+// The pixels at byte offsets `columns` of a source line, one after the other.
+template <typename Pixel> void pickPixels(const uchar *source, uchar *target, const std::vector<qsizetype> &columns)
+{
+    auto *to = reinterpret_cast<Pixel *>(target);
+    for (const qsizetype offset : columns) {
+        Pixel pixel;
+        std::memcpy(&pixel, source + offset, sizeof(Pixel));
+        *to++ = pixel;
+    }
+}
+
 void reverseRow24(const uchar *source, uchar *target, int width)
 {
     uchar *to = target + 3 * (width - 1);
@@ -133,9 +144,58 @@ void deleteImage(void *info) { delete static_cast<QImage *>(info); }
 
 namespace ImageGeometry {
 
-QImage resized(const QImage &source, const QSize &size)
+QImage resized(const QImage &source, const QSize &size, RowBandRunner *runner)
 {
-    return source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (source.isNull() || size.isEmpty())
+        return source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (ImageChannels::isIndexed(source.format())
+        || (size.width() <= scaledSideLimit && size.height() <= scaledSideLimit)) {
+        QImage result;
+        if (!orPlain(runner)->runWhole(
+                [&] { result = source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation); }))
+            return QImage();
+        return result;
+    }
+    QImage target = ImageMemory::allocate(size, source.format());
+    if (target.isNull())
+        return target;
+    // What the toolkit's scaling keeps.
+    ImageMemory::copyMetadata(target, source);
+    target.setOffset(QPoint());
+    const int bytes = source.depth() / 8;
+    const qint64 width = size.width();
+    const qint64 height = size.height();
+    // Source pixel under the centre of each result pixel: (2x + 1) / 2 × w / width, in whole numbers.
+    std::vector<qsizetype> columns(static_cast<size_t>(width));
+    for (qint64 x = 0; x < width; ++x)
+        columns[size_t(x)] = qsizetype((2 * x + 1) * source.width() / (2 * width)) * bytes;
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const bool done = orPlain(runner)->runRows(size.height(), [&](int y) {
+        const uchar *from = source.constScanLine(int((2 * qint64(y) + 1) * source.height() / (2 * height)));
+        uchar *to = bits + y * stride;
+        switch (bytes) {
+        case 1:
+            pickPixels<quint8>(from, to, columns);
+            break;
+        case 2:
+            pickPixels<quint16>(from, to, columns);
+            break;
+        case 4:
+            pickPixels<quint32>(from, to, columns);
+            break;
+        case 8:
+            pickPixels<quint64>(from, to, columns);
+            break;
+        default:
+            for (const qsizetype offset : columns) {
+                std::memcpy(to, from + offset, size_t(bytes));
+                to += bytes;
+            }
+            break;
+        }
+    });
+    return done ? target : QImage();
 }
 
 QRect trimRect(const QSize &size, int left, int right, int top, int bottom)
@@ -220,6 +280,15 @@ qint64 rotationSide(const QSize &size)
     while ((side + 1) * (side + 1) <= square)
         ++side;
     return side;
+}
+
+QSize rotatedSize(const QSize &size, double angle)
+{
+    QTransform transform;
+    transform.rotate(-angle);
+    const QRectF outline = transform.mapRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    const auto side = [](double length) { return int(qBound(0.0, std::ceil(length - 1e-9), 2147483647.0)); };
+    return QSize(side(outline.width()), side(outline.height()));
 }
 
 QRect rotationBounds(const QSize &size, double angle)

@@ -19,9 +19,17 @@ enum RotateOutcome {
     OutOfMemory,
 };
 
-/// Nearest-neighbour scaling to exactly `size`, as QImage::scaled with Qt::IgnoreAspectRatio and
-/// Qt::FastTransformation.
-QImage resized(const QImage &source, const QSize &size);
+/// The longest side that the toolkit's scaling paints in full, in formats that are not mono or indexed: beyond
+/// it the toolkit leaves the rest of the result black or transparent.
+constexpr int scaledSideLimit = 32767;
+
+/// Nearest-neighbour scaling to exactly `size`: the toolkit's QImage::scaled with Qt::IgnoreAspectRatio and
+/// Qt::FastTransformation, run whole on `runner` (RowBandRunner::runWhole()), because which source pixel the
+/// toolkit picks, and how it converts the colours of its format on the way, depend on painting the whole
+/// image at once: scaled in bands, the pixels would differ. Only a result the toolkit would leave partly
+/// black (a side beyond scaledSideLimit, in a format that is not mono or indexed) is made here instead, in
+/// bands, each pixel an unchanged copy of the source pixel under its centre.
+QImage resized(const QImage &source, const QSize &size, RowBandRunner *runner = nullptr);
 
 /// The part of an image of `size` left after cutting the margins off: x = left, y = top,
 /// width = w - left - right, height = h - top - bottom. Empty when nothing would be left.
@@ -35,6 +43,10 @@ QImage mirrored(const QImage &source, bool horizontal, bool vertical, RowBandRun
 
 /// Side of the square that holds the image at any angle: the truncated square root of w² + h².
 qint64 rotationSide(const QSize &size);
+
+/// The size of the outline of an image of `size` turned by `angle`, rounded up: about the largest the turned
+/// and cropped image can be.
+QSize rotatedSize(const QSize &size, double angle);
 
 /// The area the turned image can touch (a little generous), in the coordinates of that square; it may
 /// reach a pixel beyond the square. Empty when the square cannot be addressed.

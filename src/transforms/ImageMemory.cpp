@@ -109,7 +109,8 @@ QImage allocate(const QSize &size, QImage::Format format)
 
 void copyMetadata(QImage &target, const QImage &source)
 {
-    if (target.depth() <= 8)
+    // Only mono and indexed images have a colour table; 8-bit grey and alpha images have none.
+    if (target.format() >= QImage::Format_Mono && target.format() <= QImage::Format_Indexed8)
         target.setColorTable(source.colorTable());
     target.setDotsPerMeterX(source.dotsPerMeterX());
     target.setDotsPerMeterY(source.dotsPerMeterY());

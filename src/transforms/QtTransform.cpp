@@ -1,7 +1,9 @@
 #include "QtTransform.h"
 
+#include "DecodeBudget.h"
 #include "ImageMemory.h"
 #include "QtImageList.h"
+#include "QtTransformMediator.h"
 #include "QtTransformProgress.h"
 #include "QtWidgetImage.h"
 #include "RowBandRunner.h"
@@ -85,4 +87,34 @@ bool QtTransform::fits(const QSize &size, QImage::Format format, int count)
         return true;
     refuse(why);
     return false;
+}
+
+bool QtTransform::withinBudget(const QSize &size, QImage::Format format)
+{
+    const QString unmakeable = ImageMemory::refusal(size, format, 0);
+    if (!unmakeable.isEmpty()) {
+        refuse(unmakeable);
+        return false;
+    }
+    const DecodeBudget budget = m_widgetImage && m_widgetImage->transformMediator()
+        ? m_widgetImage->transformMediator()->budget()
+        : DecodeBudget::defaults();
+    if (qint64(size.width()) * size.height() > budget.maxPixels()) {
+        refuse(tr("The result would be %1 × %2 pixels; images of up to %3 megapixels can be opened or made.")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(double(budget.maxPixels()) / 1e6, 0, 'f', 1));
+        return false;
+    }
+    const qint64 bytes = DecodeBudget::estimatedBytes(size, format);
+    if (bytes > budget.maxBytes()) {
+        refuse(tr("The result would be %1 × %2 pixels and need %3 MB of memory; images of up to %4 MB can be "
+                  "opened or made.")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg((bytes + (1 << 20) - 1) >> 20)
+                   .arg(budget.maxBytes() >> 20));
+        return false;
+    }
+    return true;
 }

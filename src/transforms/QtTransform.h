@@ -59,6 +59,10 @@ protected:
     QImage refuse(const QString &reason);
     /// Refuses when `count` images of `size` and `format` do not fit into memory; true when they do.
     bool fits(const QSize &size, QImage::Format format, int count = 1);
+    /// Refuses a result of `size` and `format` that cannot be made at all or that is beyond the budget that
+    /// opening images keeps to (QtTransformMediator::budget() of the canvas): the editor makes no image it
+    /// would not open. True when the result is within it.
+    bool withinBudget(const QSize &size, QImage::Format format);
 
 private:
     bool computeCurrent();

@@ -26,7 +26,7 @@ void QtTransformCombine::paint(const QImage &first, const QImage &second, QImage
 
 QImage QtTransformCombine::compute(const QImage &source, RowBandRunner *runner)
 {
-    if (!fits(source.size(), QImage::Format_ARGB32))
+    if (!withinBudget(source.size(), QImage::Format_ARGB32) || !fits(source.size(), QImage::Format_ARGB32))
         return QImage();
     QImage target = ImageMemory::allocate(source.size(), QImage::Format_ARGB32);
     if (target.isNull())

@@ -4,7 +4,8 @@
 
 /// Combine: a second image painted unscaled at (0, 0) over the current one with the painter's opacity
 /// 1 - opacity (opacity is the current image's share), from a transparent start in 32-bit ARGB
-/// (CombineImages). A second image that is missing or empty leaves the current image alone, converted.
+/// (CombineImages). A second image that is missing or empty leaves the current image alone, converted. A
+/// result beyond the budget of opening is refused.
 class QtTransformCombine : public QtTransform {
     Q_OBJECT
 public:

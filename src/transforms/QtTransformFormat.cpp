@@ -17,6 +17,8 @@ QImage QtTransformFormat::compute(const QImage &source, RowBandRunner *runner)
 {
     if (m_format <= QImage::Format_Invalid || m_format >= QImage::NImageFormats)
         return refuse(tr("No pixel format was chosen."));
+    if (!withinBudget(source.size(), m_format))
+        return QImage();
     // Conversions through an intermediate 32-bit image need room for it as well.
     if (!fits(source.size(), m_format) || !fits(source.size(), QImage::Format_ARGB32))
         return QImage();

@@ -2,7 +2,8 @@
 
 #include "QtTransform.h"
 
-/// Conversion to another pixel format, exactly as the toolkit converts (default flags).
+/// Conversion to another pixel format, exactly as the toolkit converts (default flags), in bands where the
+/// conversion allows (ImageChannels::converted). A result beyond the budget of opening is refused.
 class QtTransformFormat : public QtTransform {
     Q_OBJECT
 public:

@@ -48,6 +48,7 @@ public:
 QtTransformMediator::QtTransformMediator(QtWidgetImage *widgetImage)
     : QObject(widgetImage)
     , m_widgetImage(widgetImage)
+    , m_budget(DecodeBudget::defaults())
 {
     setObjectName(QStringLiteral("QtTransformMediator"));
     QWidget *parent = QApplication::activeWindow();
@@ -307,6 +308,7 @@ bool QtTransformMediator::runDialog(QtDialogTransform *dialog, const std::functi
             return QString();
         if (candidate->status() == QtTransform::Cancelled)
             return tr("Cancelled: the image was not changed.");
+        emit transformFailed(candidate->reason());
         return candidate->reason();
     });
     const int answer = dialog->exec();
@@ -329,6 +331,10 @@ void QtTransformMediator::setCurrentTransform(QtTransform *transform)
     delete m_currentTransform;
     m_currentTransform = transform;
 }
+
+void QtTransformMediator::setBudget(const DecodeBudget &budget) { m_budget = budget; }
+
+DecodeBudget QtTransformMediator::budget() const { return m_budget; }
 
 QtTransform *QtTransformMediator::currentTransform() const { return m_currentTransform; }
 QtDialogTransformBlur *QtTransformMediator::dialogBlur() const { return m_dialogBlur; }

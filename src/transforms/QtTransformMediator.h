@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DecodeBudget.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -22,9 +24,10 @@ class QtWidgetImage;
 /// and applies it under the wait cursor. Every run that is not cancelled or refused records exactly one
 /// history state; cancelling a dialog records nothing.
 ///
-/// Values a transform cannot work with (a size without pixels, more memory than there is) are refused in
-/// the dialog, which says why and stays open. Transforms without a dialog report such a refusal in one
-/// message (and transformFailed()); nothing is recorded and the document stays as it was.
+/// Values a transform cannot work with (a size without pixels, a result beyond the budget that opening
+/// images keeps to, more memory than there is) are refused in the dialog, which says why and stays open.
+/// Transforms without a dialog report such a refusal in one message. Either way transformFailed() tells why
+/// (the main window shows it in the status bar); nothing is recorded and the document stays as it was.
 class QtTransformMediator : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +74,10 @@ public:
     /// image, which leaves the current image alone (converted to 32-bit ARGB).
     bool combine();
 
+    /// How large a result may be: the budget that opening keeps to, DecodeBudget::defaults() until set.
+    void setBudget(const DecodeBudget &budget);
+    DecodeBudget budget() const;
+
     /// The transform of the last run (owned), or null before the first.
     QtTransform *currentTransform() const;
     QtDialogTransformBlur *dialogBlur() const;
@@ -84,7 +91,7 @@ public:
     QtDialogTransformTrim *dialogTrim() const;
 
 signals:
-    /// A transform without a dialog could not make its result; the message says why.
+    /// A transform refused to make its result; the message says why.
     void transformFailed(const QString &_sReason);
 
 private:
@@ -108,4 +115,5 @@ private:
     QPointer<QtDialogTransformRotate> m_dialogRotate;
     QPointer<QtDialogTransformTrim> m_dialogTrim;
     QtTransform *m_currentTransform = nullptr;
+    DecodeBudget m_budget;
 };

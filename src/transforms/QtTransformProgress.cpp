@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QProgressDialog>
 
 int QtTransformProgress::s_delay = 1000;
@@ -56,7 +57,14 @@ void QtTransformProgress::waiting(RowBandProgress &progress, int height)
         if (m_dialog->wasCanceled()) {
             progress.cancel();
             m_cancelled = true;
+            showCancelling();
+        } else if (isWhole()) {
+            // A busy bar: how far such work is cannot be told.
+            if (m_dialog->maximum() != 0)
+                m_dialog->setRange(0, 0);
         } else {
+            if (m_dialog->maximum() == 0)
+                m_dialog->setRange(0, 1000);
             m_dialog->setValue(int(fractionDone(progress.rowsDone(), height) * 1000));
         }
     }
@@ -64,7 +72,18 @@ void QtTransformProgress::waiting(RowBandProgress &progress, int height)
     if (m_dialog && m_dialog->wasCanceled()) {
         progress.cancel();
         m_cancelled = true;
+        showCancelling();
     }
+}
+
+void QtTransformProgress::showCancelling()
+{
+    if (!isWhole() || m_dialog->isVisible())
+        return;
+    m_dialog->setCancelButton(nullptr);
+    m_dialog->setLabelText(tr("Cancelling: the step under way has to end first..."));
+    m_dialog->setRange(0, 0);
+    m_dialog->show();
 }
 
 void QtTransformProgress::finished(RowBandProgress &progress)
@@ -80,6 +99,18 @@ void QtTransformProgress::finished(RowBandProgress &progress)
 
 bool QtTransformProgress::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && m_dialog
+        && m_dialog->isVisible()) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        // Escape is the progress window's Cancel, wherever the keyboard focus is: the key may reach another
+        // window, or the window's own shortcut, which the filter below would hold off.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (!m_dialog->wasCanceled())
+                m_dialog->cancel();
+            event->accept();
+            return true;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

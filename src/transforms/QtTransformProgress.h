@@ -11,7 +11,10 @@ class QProgressDialog;
 
 /// Runs a transform's row bands while the GUI thread keeps the windows painted: the user's input and
 /// attempts to close windows are held off meanwhile, and past a delay (one second) a progress window
-/// with Cancel appears. Cancelling makes the bands stop after their current row.
+/// with Cancel appears; Escape cancels too, whichever window has the keyboard. Cancelling makes the bands
+/// stop after their current row; work that cannot be divided (RowBandRunner::runWhole) shows a busy bar,
+/// and after a cancel the window stays to say that it is being cancelled until that work ends and is
+/// discarded.
 class QtTransformProgress : public QObject, public RowBandRunner {
     Q_OBJECT
 public:
@@ -32,6 +35,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Work that cannot be stopped runs on to its end after a cancel: the window says so meanwhile, without
+    /// its Cancel.
+    void showCancelling();
+
     QString m_title;
     QElapsedTimer m_clock;
     QPointer<QProgressDialog> m_dialog;

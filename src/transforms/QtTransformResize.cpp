@@ -15,13 +15,13 @@ QString QtTransformResize::title() const { return tr("Resize"); }
 
 bool QtTransformResize::changesSize() const { return true; }
 
-QImage QtTransformResize::compute(const QImage &source, RowBandRunner *)
+QImage QtTransformResize::compute(const QImage &source, RowBandRunner *runner)
 {
     if (m_size.width() < 1 || m_size.height() < 1)
         return refuse(tr("The new size, %1 × %2 pixels, leaves no image: each side needs at least one pixel.")
                           .arg(qMax(0, m_size.width()))
                           .arg(qMax(0, m_size.height())));
-    if (!fits(m_size, source.format()))
+    if (!withinBudget(m_size, source.format()) || !fits(m_size, source.format()))
         return QImage();
-    return ImageGeometry::resized(source, m_size);
+    return ImageGeometry::resized(source, m_size, runner);
 }

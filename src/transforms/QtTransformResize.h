@@ -4,8 +4,8 @@
 
 #include <QSize>
 
-/// Nearest-neighbour scaling to exactly the given size; the zoom is reset afterwards. A size with a side
-/// of 0 pixels is refused.
+/// Nearest-neighbour scaling to exactly the given size (ImageGeometry::resized); the zoom is reset
+/// afterwards. A size with a side of 0 pixels and a result beyond the budget of opening are refused.
 class QtTransformResize : public QtTransform {
     Q_OBJECT
 public:

@@ -24,6 +24,8 @@ QImage QtTransformRotate::compute(const QImage &source, RowBandRunner *runner)
     const bool indexed = ImageChannels::isIndexed(source.format());
     const QImage::Format format
         = indexed ? (source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32) : source.format();
+    if (!withinBudget(ImageGeometry::rotatedSize(source.size(), m_angle), format))
+        return QImage();
     // What gets touched: the rows the image reaches, and the 32-bit copy of a mono or indexed image.
     if (!fits(QSize(canvas.width(), reach.height()), format) || (indexed && !fits(source.size(), format, 2)))
         return QImage();

@@ -4,7 +4,7 @@
 
 /// Turns the image counter-clockwise by an angle on the square of its diagonal and crops it to the pixels
 /// that differ from the background (ImageGeometry::rotated); the zoom is reset afterwards. A turn that
-/// leaves no such pixel is refused.
+/// leaves no such pixel, and one whose outline is beyond the budget of opening, are refused.
 class QtTransformRotate : public QtTransform {
     Q_OBJECT
 public:

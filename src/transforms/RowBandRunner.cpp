@@ -74,6 +74,27 @@ bool RowBandRunner::runRows(int height, const std::function<void(int)> &row)
     });
 }
 
+bool RowBandRunner::runWhole(const std::function<void()> &work)
+{
+    // The plain runner is shared and keeps no state.
+    if (!watches()) {
+        work();
+        return true;
+    }
+    m_whole = true;
+    const bool done = run(
+        1,
+        [&work](const RowBand &, RowBandProgress &progress) {
+            work();
+            progress.rowDone();
+        },
+        1);
+    m_whole = false;
+    return done;
+}
+
+bool RowBandRunner::isWhole() const { return m_whole; }
+
 RowBandRunner *RowBandRunner::plain()
 {
     static RowBandRunner runner;

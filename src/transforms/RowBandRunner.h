@@ -16,6 +16,11 @@ public:
     /// Runs `row(y)` for every row y of `height`, band by band, reporting each row; false when cancelled.
     bool runRows(int height, const std::function<void(int y)> &row);
 
+    /// Runs `work`, one piece that can be neither divided nor stopped, on a thread of its own (the plain runner:
+    /// on the calling thread); its progress is shown as busy rather than by rows. False when the run was
+    /// cancelled meanwhile: the work still ran to its end, and the caller discards what it made.
+    bool runWhole(const std::function<void()> &work);
+
     /// Announces that the next `count` runs are stages of one piece of work, so that progress is shown for
     /// the whole of it.
     void setStages(int count);
@@ -33,8 +38,11 @@ protected:
     virtual bool watches() const;
     /// How far the whole work is, from 0 to 1, when the current run has done `rows` of `height`.
     double fractionDone(int rows, int height) const;
+    /// Whether the run under way is one of runWhole(), whose progress cannot be told.
+    bool isWhole() const;
 
 private:
     int m_stages = 1;
     int m_stage = 0;
+    bool m_whole = false;
 };

@@ -104,10 +104,18 @@ private slots:
     }
 
     // A quick open shows no progress. A file whose bytes stop coming after its header (a pipe nobody writes
-    // to) shows it once the delay has passed and not before, and its Cancel ends the open at once, with
-    // everything waiting, although the reader is stuck in a read.
+    // to) shows it once the delay has passed and not before, and its Cancel (or Escape) ends the open at
+    // once, with everything waiting, although the reader is stuck in a read.
+    void progressShowsLateAndCancels_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel clicked") << false;
+        QTest::newRow("Escape pressed") << true;
+    }
+
     void progressShowsLateAndCancels()
     {
+        QFETCH(bool, escape);
         const QString quick = m_dir.filePath(QStringLiteral("quick.png"));
         QVERIFY(TestImages::photo(QSize(20, 20), QImage::Format_ARGB32).save(quick));
         QWidget window;
@@ -121,6 +129,7 @@ private slots:
         QVERIFY(!opener.progressDialog() || !opener.progressDialog()->isVisible());
 
         const QString pipe = m_dir.filePath(QStringLiteral("slow.png"));
+        QFile::remove(pipe);
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QElapsedTimer clock;
         clock.start();
@@ -146,7 +155,10 @@ private slots:
         auto *cancel = opener.progressDialog()->findChild<QAbstractButton *>();
         QVERIFY(cancel);
         clock.restart();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        if (escape)
+            QTest::keyClick(opener.progressDialog(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(idle.count(), 2);
         QVERIFY(clock.elapsed() < 1000);
         QVERIFY(!opener.isBusy());

@@ -1,10 +1,12 @@
 // The fifteen Transform actions of the main window: each runs its transform on the active document through
 // the dispatcher, dialogs included, and records one history state with the transform's result.
 #include "BlurImage.h"
+#include "DecodeBudget.h"
 #include "ImageCompare.h"
 #include "ImageFixtures.h"
 #include "ImageGeometry.h"
 #include "ImageMemory.h"
+#include "ImageOpener.h"
 #include "MainWindow.h"
 #include "ModalWatcher.h"
 #include "PixelCompare.h"
@@ -30,6 +32,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -114,6 +117,9 @@ private:
     // Answers for the modal dialogs of one run, each answering the next modal once the one before closed.
     std::vector<std::unique_ptr<ModalWatcher>> m_watchers;
     QStringList m_answered;
+    // What a refusing dialog said, and whether it stayed open to say it.
+    QString m_refusal;
+    bool m_stayedOpen = false;
 
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
@@ -151,6 +157,34 @@ private:
             pressOk(dialog);
     }
 
+    // Fills in the dialog of a run with values whose result is too large (the resize dialog: 1000 % on the
+    // "Percent" page, or 640 × 480 pixels), presses OK, notes the refusal and cancels.
+    void answerTooLarge(QWidget *modal, bool percent)
+    {
+        if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            files->selectFile(file(QStringLiteral("second.png")));
+            static_cast<QDialog *>(files)->accept();
+            m_watchers.push_back(
+                std::make_unique<ModalWatcher>([this, percent](QWidget *next) { answerTooLarge(next, percent); }));
+            return;
+        }
+        if (auto *resize = qobject_cast<QtDialogTransformResize *>(modal)) {
+            resize->tabWidget()->setCurrentIndex(percent ? 1 : 0);
+            resize->widthPercent()->setValue(1000);
+            resize->heightPercent()->setValue(1000);
+            resize->widthPixel()->setValue(640);
+            resize->heightPixel()->setValue(480);
+        } else if (auto *format = qobject_cast<QtDialogTransformFormat *>(modal)) {
+            format->formatComboBox()->setCurrentIndex(QImage::Format_RGBA64 - 1);
+        }
+        auto *dialog = qobject_cast<QtDialogTransform *>(modal);
+        QVERIFY(dialog);
+        pressOk(dialog);
+        m_refusal = dialog->refusal();
+        m_stayedOpen = dialog->isVisible();
+        pressCancel(dialog);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -164,6 +198,8 @@ private slots:
     {
         m_watchers.clear();
         m_answered.clear();
+        m_refusal.clear();
+        m_stayedOpen = false;
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(QtApplication::settingsFileName());
@@ -224,6 +260,87 @@ private slots:
         // Alpha and format changes are followed by the actions at once.
         QCOMPARE(transformAction(Id::InvertRGBA)->isEnabled(), canvas->imageList()->current()->hasAlphaChannel());
         QCOMPARE(transformAction(Id::AlphaChannel)->isEnabled(), !canvas->imageList()->current()->hasAlphaChannel());
+    }
+
+    // A result beyond the budget that opening keeps to (pixels or memory) is refused: the dialog says why and
+    // stays open, the status bar says the same, and nothing is recorded.
+    void resultsBeyondTheBudgetAreRefused_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<QString>("mentions");
+        const qint64 plenty = qint64(1) << 30;
+        QTest::newRow("resize by 1000 %, pixels")
+            << int(Id::Resize) << QSize(60, 40) << true << qint64(200000) << plenty << "600 × 400";
+        QTest::newRow("resize to 640 × 480, memory")
+            << int(Id::Resize) << QSize(60, 40) << false << plenty << qint64(1 << 20) << "640 × 480";
+        QTest::newRow("rotate by 45°, pixels")
+            << int(Id::Rotate) << QSize(100, 100) << false << qint64(15000) << plenty << "142 × 142";
+        QTest::newRow("format to 64 bits, memory")
+            << int(Id::Format) << QSize(512, 512) << false << plenty << qint64(3 << 19) << "need 2 MB";
+        QTest::newRow("combine, pixels") << int(Id::Combine) << QSize(100, 100) << false << qint64(5000) << plenty
+                                         << "100 × 100";
+    }
+
+    void resultsBeyondTheBudgetAreRefused()
+    {
+        QFETCH(int, id);
+        QFETCH(QSize, size);
+        QFETCH(bool, percent);
+        QFETCH(qint64, maxPixels);
+        QFETCH(qint64, maxBytes);
+        QFETCH(QString, mentions);
+        const QString name = file(QStringLiteral("budget.png"));
+        const QImage image = ImageFixtures::photo(size.width(), size.height());
+        QVERIFY(image.save(name));
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->openFile(name);
+        QtMdiWindow *document = m_window->activeWindow();
+        QVERIFY(document);
+        QtWidgetImage *canvas = document->canvas();
+        canvas->transformMediator()->setBudget(DecodeBudget(maxPixels, maxBytes));
+
+        m_watchers.push_back(
+            std::make_unique<ModalWatcher>([this, percent](QWidget *modal) { answerTooLarge(modal, percent); }));
+        transformAction(Id(id))->trigger();
+        QVERIFY(m_stayedOpen);
+        QVERIFY2(m_refusal.contains(mentions), qPrintable(m_refusal));
+        QCOMPARE(m_window->statusBarWidget()->currentMessage(), m_refusal);
+        QCOMPARE(canvas->imageList()->count(), 1);
+        QVERIFY(!canvas->imageList()->isModified());
+        QCOMPARE_PIXELS(*canvas->imageList()->current(), image);
+    }
+
+    // Documents get the budget of opening from the settings file: 1000 % of an image is refused when the
+    // result has more pixels than "OpenMaxPixels" allows, and said in the status bar.
+    void documentsKeepToTheBudgetOfOpening()
+    {
+        {
+            QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("OpenMaxPixels"), 200000);
+        }
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString name = file(QStringLiteral("60x40.png"));
+        QVERIFY(ImageFixtures::photo(60, 40).save(name));
+        m_window->openFile(name);
+        QtMdiWindow *document = m_window->activeWindow();
+        QVERIFY(document);
+        QtWidgetImage *canvas = document->canvas();
+        QCOMPARE(canvas->transformMediator()->budget().maxPixels(), qint64(200000));
+        QCOMPARE(canvas->transformMediator()->budget().maxBytes(), m_window->imageOpener()->budget().maxBytes());
+        m_watchers.push_back(std::make_unique<ModalWatcher>([this](QWidget *modal) { answerTooLarge(modal, true); }));
+        transformAction(Id::Resize)->trigger();
+        QVERIFY2(m_refusal.contains(QStringLiteral("600 × 400")), qPrintable(m_refusal));
+        QVERIFY2(m_refusal.contains(QStringLiteral("0.2 megapixels")), qPrintable(m_refusal));
+        QCOMPARE(m_window->statusBarWidget()->currentMessage(), m_refusal);
+        QCOMPARE(canvas->imageList()->count(), 1);
     }
 
     void failureIsReportedInTheStatusBar()

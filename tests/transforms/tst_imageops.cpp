@@ -12,6 +12,8 @@
 
 #include <QtTest>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -32,6 +34,39 @@ QImage randomOf(QImage::Format format, const QSize &size)
     return ImageFixtures::randomImage(format, size.width(), size.height(),
         quint32(format) * 1009u + quint32(size.width()) * 31u + quint32(size.height()));
 }
+
+// Random pixels with metadata besides: resolution, an offset and a text.
+QImage describedRandomOf(QImage::Format format, const QSize &size)
+{
+    QImage image = randomOf(format, size);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(1181);
+    image.setOffset(QPoint(7, -3));
+    image.setText(QStringLiteral("Author"), QStringLiteral("Quillmark tests"));
+    return image;
+}
+
+// What describes an image besides its pixels, as one text to compare.
+QString metadataOf(const QImage &image)
+{
+    return QStringLiteral("%1 %2 dpm, offset %3 %4, dpr %5, text \"%6\", %7 colours")
+        .arg(image.dotsPerMeterX())
+        .arg(image.dotsPerMeterY())
+        .arg(image.offset().x())
+        .arg(image.offset().y())
+        .arg(image.devicePixelRatio())
+        .arg(image.text(QStringLiteral("Author")))
+        .arg(image.colorCount());
+}
+
+// Runs the bands on threads of their own and waits for them, as the progress window's runner does.
+class ThreadedRunner : public RowBandRunner {
+protected:
+    bool watches() const override { return true; }
+};
+
+// Every format the toolkit has, mono to the last.
+const int lastFormat = QImage::NImageFormats - 1;
 
 }
 
@@ -168,6 +203,121 @@ private slots:
         QFETCH(QRect, expected);
         const QRect rect = ImageGeometry::trimRect(size, margins[0], margins[1], margins[2], margins[3]);
         QCOMPARE(rect, expected);
+    }
+
+    // Resizing is exactly the toolkit's scaling of the whole image, run on a thread: for every format, up and
+    // down, odd sizes, up to the longest side the toolkit paints (and beyond it for mono and indexed images,
+    // which the toolkit scales without painting).
+    void resizeIsTheToolkitsScaling_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        const QPair<QSize, QSize> sizes[] = { { QSize(37, 5), QSize(101, 13) }, { QSize(37, 5), QSize(12, 2) },
+            { QSize(1, 1), QSize(9, 7) }, { QSize(9, 7), QSize(1, 1) }, { QSize(131, 67), QSize(67, 131) },
+            { QSize(6, 4), QSize(6, 4) }, { QSize(7, 3), QSize(ImageGeometry::scaledSideLimit, 2) },
+            { QSize(2, 7), QSize(3, ImageGeometry::scaledSideLimit) } };
+        for (int f = QImage::Format_Mono; f <= lastFormat; ++f) {
+            for (const auto &size : sizes)
+                QTest::newRow(ImageFixtures::formatTag(QImage::Format(f)) + "-" + sizeTag(size.first).toLatin1()
+                    + "-to-" + sizeTag(size.second).toLatin1())
+                    << f << size.first << size.second;
+        }
+        for (QImage::Format f : { QImage::Format_Mono, QImage::Format_MonoLSB, QImage::Format_Indexed8 })
+            QTest::newRow(ImageFixtures::formatTag(f) + "-beyond-the-painted-side")
+                << int(f) << QSize(5, 3) << QSize(ImageGeometry::scaledSideLimit + 9, 2);
+    }
+
+    void resizeIsTheToolkitsScaling()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        const QImage source = describedRandomOf(QImage::Format(format), from);
+        const QImage expected = source.scaled(to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        ThreadedRunner runner;
+        const QImage resized = ImageGeometry::resized(source, to, &runner);
+        QCOMPARE(resized.size(), to);
+        QCOMPARE_PIXELS(resized, expected);
+        QCOMPARE(metadataOf(resized), metadataOf(expected));
+        QCOMPARE_PIXELS(ImageGeometry::resized(source, to), expected);
+    }
+
+    // Beyond the longest side the toolkit paints, it leaves the rest of its result black: there every result
+    // pixel is an unchanged copy of the source pixel under its centre, in bands.
+    void resizeBeyondThePaintedSide_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        const int beyond = ImageGeometry::scaledSideLimit + 1;
+        const QPair<QSize, QSize> sizes[] = { { QSize(7, 3), QSize(beyond, 3) }, { QSize(3, 5), QSize(2, beyond + 9) },
+            { QSize(40003, 2), QSize(beyond + 17, 1) } };
+        for (int f = QImage::Format_RGB32; f <= lastFormat; ++f)
+            for (const auto &size : sizes)
+                QTest::newRow(ImageFixtures::formatTag(QImage::Format(f)) + "-" + sizeTag(size.first).toLatin1()
+                    + "-to-" + sizeTag(size.second).toLatin1())
+                    << f << size.first << size.second;
+    }
+
+    void resizeBeyondThePaintedSide()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        const QImage source = describedRandomOf(QImage::Format(format), from);
+        ThreadedRunner runner;
+        const QImage resized = ImageGeometry::resized(source, to, &runner);
+        QCOMPARE(resized.size(), to);
+        QCOMPARE(resized.format(), source.format());
+        const int bytes = source.depth() / 8;
+        for (int y = 0; y < to.height(); ++y) {
+            const int sourceY = int(std::floor((y + 0.5) * from.height() / to.height()));
+            for (int x = 0; x < to.width(); ++x) {
+                const int sourceX = int(std::floor((x + 0.5) * from.width() / to.width()));
+                if (std::memcmp(resized.constScanLine(y) + x * bytes, source.constScanLine(sourceY) + sourceX * bytes,
+                        size_t(bytes))
+                    != 0)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is not source pixel (%3, %4)")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(sourceX)
+                                         .arg(sourceY)));
+            }
+        }
+        // What the toolkit's scaling keeps, and no offset.
+        QImage kept = source.scaled(QSize(2, 2), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QCOMPARE(metadataOf(resized), metadataOf(kept));
+    }
+
+    // Conversion in pieces of rows is exactly the toolkit's conversion of the whole image, from every format to
+    // every format, over several pieces and bands and one pixel.
+    void conversionIsTheToolkitsWholeConversion_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QSize>("size");
+        for (int from = QImage::Format_Mono; from <= lastFormat; ++from)
+            for (int to = QImage::Format_Mono; to <= lastFormat; ++to)
+                for (const QSize &size : { QSize(37, 151), QSize(1, 1) })
+                    QTest::newRow(ImageFixtures::formatTag(QImage::Format(from)) + "-to-"
+                        + ImageFixtures::formatTag(QImage::Format(to)) + "-" + sizeTag(size).toLatin1())
+                        << from << to << size;
+    }
+
+    void conversionIsTheToolkitsWholeConversion()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QSize, size);
+        const QImage source = describedRandomOf(QImage::Format(from), size);
+        const QImage expected = source.convertToFormat(QImage::Format(to));
+        ThreadedRunner runner;
+        const QImage converted = ImageChannels::converted(source, QImage::Format(to), &runner);
+        QCOMPARE_PIXELS(converted, expected);
+        QCOMPARE(metadataOf(converted), metadataOf(expected));
+        if (ImageChannels::isIndexed(expected.format()))
+            QCOMPARE(converted.colorTable(), expected.colorTable());
     }
 
     void rotation_data()

@@ -64,6 +64,24 @@ protected:
     }
 };
 
+// A transform whose one piece of work can be neither divided nor stopped: it takes a second, cancelled or not.
+class IndivisibleTransform : public QtTransform {
+public:
+    using QtTransform::QtTransform;
+    QString title() const override { return QStringLiteral("Indivisible"); }
+
+protected:
+    QImage compute(const QImage &source, RowBandRunner *runner) override
+    {
+        QImage result;
+        runner->runWhole([&result, &source] {
+            QThread::msleep(1000);
+            result = source.copy();
+        });
+        return result;
+    }
+};
+
 // Counts paint events, to see that windows keep being painted while a transform runs.
 class PaintCounter : public QWidget {
 public:
@@ -566,6 +584,125 @@ private slots:
         QVERIFY(!closedDuringRun);
         QVERIFY(window.isVisible());
         QVERIFY(window.paints > paintsBefore + 1);
+        QCOMPARE(transform.status(), QtTransform::Cancelled);
+        QCOMPARE(canvas->imageList()->count(), 1);
+        QVERIFY(!progressWindow());
+    }
+
+    // Escape is the progress window's Cancel: pressed at the progress window, or at a window that the progress
+    // window holds off (where the keyboard may have stayed), it stops the run and nothing is recorded. Work
+    // that cannot be divided shows a busy bar.
+    void escapeCancelsTheRun_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("atProgressWindow");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("resize, at the progress window") << int(Id::Resize) << true << true;
+        QTest::newRow("rotate, at the progress window") << int(Id::Rotate) << true << false;
+        QTest::newRow("format, at the progress window") << int(Id::Format) << true << false;
+        QTest::newRow("resize, at the document") << int(Id::Resize) << false << true;
+        QTest::newRow("rotate, at the document") << int(Id::Rotate) << false << false;
+    }
+
+    void escapeCancelsTheRun()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, atProgressWindow);
+        QFETCH(bool, busy);
+        QtTransformProgress::setDelay(0);
+        const QImage image = ImageFixtures::photo(3000, 2000);
+        auto canvas = canvasWith(image);
+        canvas->show();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
+        QtTransformMediator *mediator = canvas->transformMediator();
+        QtDialogTransform *dialog = nullptr;
+        std::function<void()> enter;
+        switch (id) {
+        case Id::Resize:
+            dialog = mediator->dialogResize();
+            enter = [mediator] {
+                mediator->dialogResize()->tabWidget()->setCurrentIndex(1);
+                mediator->dialogResize()->widthPercent()->setValue(300);
+                mediator->dialogResize()->heightPercent()->setValue(300);
+            };
+            break;
+        case Id::Rotate:
+            dialog = mediator->dialogRotate();
+            enter = [mediator] { mediator->dialogRotate()->angleBox()->setValue(30.0); };
+            break;
+        default:
+            dialog = mediator->dialogFormat();
+            enter = [mediator] {
+                mediator->dialogFormat()->formatComboBox()->setCurrentIndex(QImage::Format_RGBA64_Premultiplied - 1);
+            };
+            break;
+        }
+        bool pressed = false;
+        bool sawBusy = false;
+        QString shownAfterwards;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QProgressDialog *progress = progressWindow();
+            if (progress && !pressed) {
+                sawBusy = progress->maximum() == 0;
+                pressed = true;
+                QTest::keyClick(atProgressWindow ? static_cast<QWidget *>(progress) : canvas.get(), Qt::Key_Escape);
+            } else if (!progress && pressed && !dialog->refusal().isEmpty()) {
+                shownAfterwards = dialog->refusal();
+                dialog->reject();
+                poll.stop();
+            }
+        });
+        whenShown(dialog, [&] {
+            enter();
+            poll.start();
+            pressOk(dialog);
+        });
+        QVERIFY(!mediator->run(Id(id)));
+        QVERIFY(pressed);
+        QCOMPARE(sawBusy, busy);
+        QVERIFY2(shownAfterwards.startsWith(QStringLiteral("Cancelled")), qPrintable(shownAfterwards));
+        QCOMPARE(canvas->imageList()->count(), 1);
+        QVERIFY(!canvas->imageList()->isModified());
+        QCOMPARE(current(*canvas), image);
+        QVERIFY(!progressWindow());
+    }
+
+    // Work that cannot be stopped shows a busy bar; cancelled, it runs on to its end, and meanwhile the progress
+    // window stays, without its Cancel, to say that it is being cancelled. Nothing is recorded.
+    void cancellingIndivisibleWorkSaysSo()
+    {
+        QtTransformProgress::setDelay(0);
+        auto canvas = canvasWith(ImageFixtures::photo(16, 16));
+        bool busy = false;
+        bool pressed = false;
+        QString labelAfterwards;
+        bool cancelAfterwards = true;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QProgressDialog *progress = progressWindow();
+            if (!progress)
+                return;
+            if (!pressed) {
+                busy = progress->maximum() == 0;
+                pressed = true;
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else if (labelAfterwards.isEmpty()) {
+                labelAfterwards = progress->labelText();
+                cancelAfterwards = progress->findChild<QPushButton *>() != nullptr;
+                // Escape again changes nothing.
+                QTest::keyClick(progress, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        IndivisibleTransform transform(canvas.get());
+        transform.apply();
+        QVERIFY(busy);
+        QVERIFY(pressed);
+        QVERIFY2(labelAfterwards.startsWith(QStringLiteral("Cancelling")), qPrintable(labelAfterwards));
+        QVERIFY(!cancelAfterwards);
         QCOMPARE(transform.status(), QtTransform::Cancelled);
         QCOMPARE(canvas->imageList()->count(), 1);
         QVERIFY(!progressWindow());

@@ -2,17 +2,20 @@
 # Writes the seed corpora into the folder given (default build-fuzz/corpus), one subfolder per fuzz program.
 # open/: a small picture in every format the image plug-ins write, hand-made GIF and TGA files, and the crafted
 # decompression bombs of the decoder tests; each file starts with the byte that picks its format hint
-# (fuzz/FuzzOpenHints.h). gradient/: gradient files of a few shapes, from the editor's own writer.
+# (fuzz/FuzzOpenHints.h). gradient/: gradient files of a few shapes, from the editor's own writer. recovery/:
+# recovery files of several pixel formats from the editor's own writer, whole and with changes appended, one of
+# the first release's version and one cut inside its last change.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=${1:-"$here/../build-fuzz/corpus"}
-mkdir -p "$out/open" "$out/gradient"
+mkdir -p "$out/open" "$out/gradient" "$out/recovery"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/seeds.cpp" <<'CPP'
 #include "CraftedImages.h"
 #include "FuzzOpenHints.h"
 #include "GradientFile.h"
+#include "RecoveryFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -55,6 +58,75 @@ static void gradientSeeds(const QString &folder)
     writeFile(gradients + QStringLiteral("many.grd"), GradientFile::encode(many));
 }
 
+static QImage recoveryPicture(QImage::Format format, const QSize &size)
+{
+    QImage image(size, format);
+    if (format == QImage::Format_Indexed8)
+        for (int i = 0; i < 16; ++i)
+            image.setColor(i, qRgba(i * 16, 255 - i * 16, i * 5, i ? 255 : 0));
+    if (format == QImage::Format_Mono)
+        image.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int i = 0; i < image.bytesPerLine(); ++i)
+            line[i] = uchar(format == QImage::Format_Indexed8 ? (i + y) % 16 : i * 29 + y * 3);
+    }
+    return image;
+}
+
+static void recoverySeeds(const QString &folder)
+{
+    const QString recovery = folder + QStringLiteral("/recovery/");
+    const struct {
+        QImage::Format format;
+        QSize size;
+        const char *name;
+    } cases[] = { { QImage::Format_ARGB32, QSize(70, 40), "argb32" }, { QImage::Format_RGB888, QSize(67, 9), "rgb888" },
+        { QImage::Format_Indexed8, QSize(130, 3), "indexed8" }, { QImage::Format_Mono, QSize(77, 70), "mono" },
+        { QImage::Format_RGBA64, QSize(5, 66), "rgba64" } };
+    for (const auto &c : cases) {
+        QImage image = recoveryPicture(c.format, c.size);
+        RecoveryFile::Header header = RecoveryFile::headerOf(image);
+        header.fileName = QStringLiteral("/photos/%1.png").arg(QLatin1String(c.name));
+        header.title = QStringLiteral("%1.png").arg(QLatin1String(c.name));
+        header.format = "png";
+        header.thumbnail = RecoveryFile::encodedThumbnail(RecoveryFile::thumbnailOf(image));
+        const QString whole = recovery + QLatin1String(c.name) + QStringLiteral("-whole.qmrecovery");
+        qint64 bytes = 0;
+        if (!RecoveryFile::writeWhole(whole, header, image, &bytes).isEmpty())
+            qFatal("cannot write %s", qPrintable(whole));
+        QFile file(whole);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(whole));
+        QByteArray first = file.readAll();
+        // The first release wrote the same layout as version 1.
+        first[11] = 1;
+        writeFile(recovery + QLatin1String(c.name) + QStringLiteral("-first-release.qmrecovery"), first);
+
+        const QString changed = recovery + QLatin1String(c.name) + QStringLiteral("-changed.qmrecovery");
+        if (!RecoveryFile::writeWhole(changed, header, image, &bytes).isEmpty())
+            qFatal("cannot write %s", qPrintable(changed));
+        qint64 before = bytes;
+        for (int step = 1; step <= 2; ++step) {
+            const QRect area = step == 1 ? QRect(0, 0, 3, 3) : QRect(image.width() - 2, image.height() - 2, 2, 2);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                image.scanLine(y)[area.left() * image.depth() / 8] ^= 0x01;
+            header.thumbnail = RecoveryFile::encodedThumbnail(RecoveryFile::thumbnailOf(image));
+            RecoveryFile::Change change;
+            bool stale = false;
+            before = bytes;
+            if (!RecoveryFile::changeOf(image, { area }, image.sizeInBytes(), &change)
+                || !RecoveryFile::append(changed, &bytes, header, change, &stale).isEmpty() || stale)
+                qFatal("cannot append to %s", qPrintable(changed));
+        }
+        QFile appended(changed);
+        if (!appended.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(changed));
+        writeFile(recovery + QLatin1String(c.name) + QStringLiteral("-cut.qmrecovery"),
+            appended.readAll().left(int((before + bytes) / 2)));
+    }
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -83,11 +155,15 @@ int main(int argc, char **argv)
     seed(folder, QStringLiteral("bomb.gif"), "gif", CraftedImages::gif(60000, 60000));
     seed(folder, QStringLiteral("bomb.bmp"), "bmp", CraftedImages::bmp(60000, 60000));
     gradientSeeds(folder);
+    recoverySeeds(folder);
     return 0;
 }
 CPP
+document="$here/../src/document"
 ${CXX:-g++} -std=c++17 -O1 -fPIC -I"$here" -I"$here/../tests/support" -I"$here/../src/attributes/gradient" \
-    "$work/seeds.cpp" "$here/../tests/support/CraftedImages.cpp" "$here/../src/attributes/gradient/GradientFile.cpp" \
-    $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
+    -I"$document" "$work/seeds.cpp" "$here/../tests/support/CraftedImages.cpp" \
+    "$here/../src/attributes/gradient/GradientFile.cpp" "$document/RecoveryFile.cpp" "$document/DecodeBudget.cpp" \
+    "$document/SystemMemory.cpp" $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
 QT_QPA_PLATFORM=offscreen "$work/seeds" "$out"
-echo "$(ls "$out/open" | wc -l) seeds in $out/open, $(ls "$out/gradient" | wc -l) in $out/gradient"
+echo "$(ls "$out/open" | wc -l) seeds in $out/open, $(ls "$out/gradient" | wc -l) in $out/gradient," \
+    "$(ls "$out/recovery" | wc -l) in $out/recovery"

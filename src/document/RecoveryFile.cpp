@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace {
@@ -23,19 +22,28 @@ constexpr int countsBytes = 4 + 4 + 8;
 constexpr int areaBytes = 4 * 4;
 constexpr qint64 chunkBytes = 64 * 1024;
 
-const std::array<quint32, 256> &crcTable()
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t {};
+// Tables for CRC-32 eight bytes at a time: the first is the byte-wise table, each next one a byte further on.
+struct CrcTables {
+    quint32 table[8][256];
+
+    CrcTables()
+    {
         for (quint32 n = 0; n < 256; ++n) {
             quint32 c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            table[0][n] = c;
         }
-        return t;
-    }();
-    return table;
+        for (int k = 1; k < 8; ++k)
+            for (int n = 0; n < 256; ++n)
+                table[k][n] = (table[k - 1][n] >> 8) ^ table[0][table[k - 1][n] & 0xffu];
+    }
+};
+
+const CrcTables &crcTables()
+{
+    static const CrcTables tables;
+    return tables;
 }
 
 QByteArray encodedHeader(const RecoveryFile::Header &header)
@@ -492,9 +500,15 @@ QImage RecoveryFile::load(QIODevice &device, const DecodeBudget &budget, QString
 
 quint32 RecoveryFile::checksum(const char *data, qint64 size, quint32 crc)
 {
-    const std::array<quint32, 256> &table = crcTable();
+    const auto &t = crcTables().table;
+    const auto *p = reinterpret_cast<const uchar *>(data);
     crc = ~crc;
-    for (qint64 i = 0; i < size; ++i)
-        crc = table[(crc ^ quint8(data[i])) & 0xffu] ^ (crc >> 8);
+    for (; size >= 8; p += 8, size -= 8) {
+        const quint32 low = crc ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        crc = t[7][low & 0xffu] ^ t[6][(low >> 8) & 0xffu] ^ t[5][(low >> 16) & 0xffu] ^ t[4][low >> 24] ^ t[3][p[4]]
+            ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; size > 0; ++p, --size)
+        crc = t[0][(crc ^ *p) & 0xffu] ^ (crc >> 8);
     return ~crc;
 }

@@ -114,7 +114,7 @@ QImage loadBytes(const QByteArray &bytes, QString *why = nullptr)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return RecoveryFile::load(buffer, DecodeBudget::defaults(), why);
+    return RecoveryFile::load(buffer, DecodeBudget(qint64(1) << 30, qint64(1) << 30), why);
 }
 
 QByteArray contentsOf(const QString &path)
@@ -444,6 +444,49 @@ private slots:
         QVERIFY(!why.isEmpty());
     }
 
+    // Sizes at the limits of the header's fields are refused like any claim too large, when listed and when
+    // loaded, and nothing computed from them overflows.
+    void claimsAtTheLimitsAreRefused_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<qint32>("width");
+        QTest::addColumn<qint32>("height");
+        QTest::newRow("64-bit pixels, widest and tallest")
+            << int(QImage::Format_RGBA64) << qint32(0x7fffffff) << qint32(0x7fffffff);
+        QTest::newRow("32-bit pixels, widest and tallest")
+            << int(QImage::Format_ARGB32) << qint32(0x7fffffff) << qint32(0x7fffffff);
+        QTest::newRow("one line past the pixel count") << int(QImage::Format_ARGB32) << qint32(1 << 30) << qint32(4);
+    }
+    void claimsAtTheLimitsAreRefused()
+    {
+        QFETCH(int, format);
+        QFETCH(qint32, width);
+        QFETCH(qint32, height);
+        QTemporaryDir dir;
+        RecoveryStore store(dir.path());
+        const QImage image = sample(QImage::Format(format), QSize(16, 16));
+        const int id = store.watch([image] { return snapshotOf(image); });
+        store.changed(id);
+        store.flush();
+        QByteArray file = contentsOf(store.pathOf(id));
+        // After the magic, version, header length and the names and time: width, height, format, line length.
+        const int widthAt = file.indexOf(QByteArray("jpeg")) + 4 + 8;
+        const qint64 bytesPerLine
+            = (qint64(width) * QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel() + 31) / 32 * 4;
+        qToBigEndian(quint32(width), file.data() + widthAt);
+        qToBigEndian(quint32(height), file.data() + widthAt + 4);
+        qToBigEndian(quint32(bytesPerLine), file.data() + widthAt + 12);
+        QFile out(store.pathOf(id));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file);
+        out.close();
+        const RecoveryEntry entry = RecoveryStore::readEntry(store.pathOf(id));
+        QCOMPARE(entry.imageSize, QSize(width, height));
+        QString why;
+        QVERIFY(RecoveryStore::loadImage(entry, DecodeBudget::defaults(), &why).isNull());
+        QVERIFY2(why.contains(QString::number(width)), qPrintable(why));
+    }
+
     void hugeClaimIsRefusedByTheBudget()
     {
         QTemporaryDir dir;
@@ -669,15 +712,18 @@ private slots:
             const QImage back
                 = RecoveryStore::loadImage(RecoveryStore::readEntry(path), DecodeBudget::defaults(), &why);
             QVERIFY2(!back.isNull(), qPrintable(why));
-            QCOMPARE_IMAGE_BITS(back, history.current());
+            // Compared byte for byte first: pixel by pixel only to say where they differ.
+            if (!sameBits(back, history.current()))
+                QCOMPARE_IMAGE_BITS(back, history.current());
         }
         // Undoing is a change like any other.
         QVERIFY(history.list.undo());
         store.changed(id);
         store.flush();
         QCOMPARE(inodeOf(path), inode);
-        QCOMPARE_IMAGE_BITS(
-            RecoveryStore::loadImage(RecoveryStore::readEntry(path), DecodeBudget::defaults()), history.current());
+        const QImage undone = RecoveryStore::loadImage(RecoveryStore::readEntry(path), DecodeBudget::defaults());
+        if (!sameBits(undone, history.current()))
+            QCOMPARE_IMAGE_BITS(undone, history.current());
     }
 
     // A stroke is drawn in steps; a snapshot between them holds what was drawn so far, the next one the rest,
@@ -728,13 +774,14 @@ private slots:
     {
         QTemporaryDir dir;
         RecoveryStore store(dir.path());
-        History history(smooth(QImage::Format_ARGB32, QSize(400, 300)));
+        History history(smooth(QImage::Format_ARGB32, QSize(256, 128)));
         const int id = store.watch([&history] { return history.snapshot(); });
         QList<QImage> snapshots;
         QList<qint64> ends;
         for (int step = 0; step < 4; ++step) {
+            // One tile each.
             if (step > 0)
-                history.change(QRect(step * 45, step * 20, 30, 30), step);
+                history.change(QRect(step * 64 + 10, 70, 20, 20), step);
             store.changed(id);
             store.flush();
             snapshots << history.current();

@@ -671,12 +671,12 @@ void MainWindow::showEvent(QShowEvent *event)
     m_docks.connectToggles(action(ActionId::DockPen), action(ActionId::DockBrush), action(ActionId::DockFont));
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateActions);
     readSettings();
-    // Without a saved geometry the bare size hints make a cramped first window; open at a usable size instead.
-    // Whether one was restored is asked directly: a saved geometry may equal the one the window starts with.
+    // Without a saved geometry the first window starts maximised: between the tool bars and the docks the
+    // document area has room only on the whole screen. It also fills the screen where no window manager
+    // maximises it. Whether a geometry was restored is asked directly: a saved one may equal the start one.
     if (!m_geometryRestored && screen()) {
-        const QRect available = screen()->availableGeometry();
-        const QSize size = (available.size() * 3 / 4).expandedTo(sizeHint()).boundedTo(available.size());
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+        setGeometry(screen()->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
     } else if (screen() && !screen()->availableGeometry().contains(frameGeometry())) {
         // Saved on a larger screen: shrunk and moved onto this one, so that no edge is out of reach.
         const QRect frame = frameGeometry();

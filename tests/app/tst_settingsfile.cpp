@@ -119,8 +119,8 @@ void TestSettingsFile::missingOrInvalidKeysKeepDefaults()
     QCOMPARE(app->transparentColor2, QColor(Qt::darkGray));
     QCOMPARE(app->transparentDimension, dimension);
     QCOMPARE(m_window->recentFiles(), QStringList { rgb });
-    // No geometry to restore: the first-show size applies.
-    QCOMPARE(m_window->size(), m_window->screen()->availableGeometry().size() * 3 / 4);
+    // No geometry to restore: the first-show placement applies.
+    QVERIFY(m_window->isMaximized());
 
     m_window.reset();
     const QSettings written(QtApplication::settingsFileName(), QSettings::IniFormat);

@@ -48,9 +48,12 @@ void TestStartup::firstShowLayout()
     QVERIFY(m_window->toolBarBreak(transform));
     QVERIFY(tool->geometry().right() < transform->geometry().left());
 
-    // Without saved geometry the window takes three quarters of the screen.
+    // Without saved geometry the window starts maximised, and fills the screen's room even where no window
+    // manager maximises it.
+    QVERIFY(m_window->isMaximized());
     const QRect available = m_window->screen()->availableGeometry();
-    QCOMPARE(m_window->size(), available.size() * 3 / 4);
+    QVERIFY2(m_window->frameGeometry().contains(available),
+        qPrintable(QStringLiteral("%1x%2").arg(m_window->width()).arg(m_window->height())));
 
     QVERIFY(!QFile::exists(QtApplication::settingsFileName()));
     m_window.reset();

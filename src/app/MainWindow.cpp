@@ -535,8 +535,8 @@ void MainWindow::redo()
 
 void MainWindow::newImage()
 {
-    QtDialogNew dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    QtDialogNew dialog(this, m_opener->budget());
+    if (dialog.exec() != QDialog::Accepted || !dialog.refusal().isEmpty())
         return;
     QtImage image(dialog.size(), QImage::Format_ARGB32);
     if (image.isNull()) {

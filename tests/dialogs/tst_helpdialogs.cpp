@@ -5,9 +5,12 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 class TestHelpDialogs : public QObject {
     Q_OBJECT
@@ -24,6 +27,8 @@ private slots:
     void compilerDate();
     void splashClosesEarly_data();
     void splashClosesEarly();
+    void splashGivesWayToModalWindows_data();
+    void splashGivesWayToModalWindows();
     void splashBarsGrowThenClose();
 
     void aboutLinks();
@@ -152,6 +157,55 @@ void TestHelpDialogs::splashClosesEarly()
         QVERIFY(QTest::qWaitForWindowActive(&other));
     }
     QTRY_VERIFY(splash.isNull());
+}
+
+void TestHelpDialogs::splashGivesWayToModalWindows_data()
+{
+    QTest::addColumn<int>("modality");
+    QTest::addColumn<bool>("messageBox");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("application-modal dialog") << int(Qt::ApplicationModal) << false << true;
+    QTest::newRow("window-modal dialog") << int(Qt::WindowModal) << false << true;
+    QTest::newRow("message box") << int(Qt::ApplicationModal) << true << true;
+    QTest::newRow("window that is not modal") << int(Qt::NonModal) << false << false;
+}
+
+// The splash stays on top of everything: a question asked at start (unsaved work to recover) must not wait
+// under it for its ten seconds.
+void TestHelpDialogs::splashGivesWayToModalWindows()
+{
+    QFETCH(int, modality);
+    QFETCH(bool, messageBox);
+    QFETCH(bool, closes);
+    // Far from its own end, which would close it anyway.
+    QVERIFY(QtDialogSplash::ticks() < 300);
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QPointer<QtDialogSplash> splash = new QtDialogSplash(&main, QSize(900, 600));
+    splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+
+    std::unique_ptr<QDialog> dialog;
+    if (messageBox)
+        dialog = std::make_unique<QMessageBox>(
+            QMessageBox::Question, QString(), QStringLiteral("Restore?"), QMessageBox::Yes | QMessageBox::No, &main);
+    else
+        dialog = std::make_unique<QDialog>(&main);
+    dialog->setWindowModality(Qt::WindowModality(modality));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 1000);
+    } else {
+        QTest::qWait(200);
+        QVERIFY(splash);
+        QVERIFY(splash->isVisible());
+        splash->close();
+        QTRY_VERIFY(splash.isNull());
+    }
+    QVERIFY(QtDialogSplash::ticks() < 400);
 }
 
 void TestHelpDialogs::splashBarsGrowThenClose()

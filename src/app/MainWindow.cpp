@@ -700,7 +700,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // A maximized document lends the window its title, "name [*]". Unmodified, that would show as "name "
-    // with the desktop's " — quillmark" after it: two spaces. The mark goes straight after the name instead.
+    // with the desktop's " — Quillmark" after it: two spaces. The mark goes straight after the name instead.
     static const QString spacedMark = QStringLiteral(" [*]");
     if (event->type() == QEvent::WindowTitleChange && windowTitle().endsWith(spacedMark))
         setWindowTitle(windowTitle().chopped(spacedMark.size()) + QStringLiteral("[*]"));

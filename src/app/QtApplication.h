@@ -20,6 +20,8 @@ public:
     static QString settingsWriteFileName();
 
     static QtApplication *instance();
+    /// The application's name as the user sees it: "Quillmark".
+    static QString displayName();
 
     /// The shared display values; set() on it announces a change so that every canvas repaints at once.
     static DisplaySettings *displaySettings();

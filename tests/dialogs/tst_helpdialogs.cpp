@@ -238,6 +238,7 @@ void TestHelpDialogs::splashBarsGrowThenClose()
 
 void TestHelpDialogs::aboutLinks()
 {
+    QCoreApplication::setApplicationVersion(QStringLiteral("7.4.1"));
     QtDialogAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
     QVERIFY(about.windowFlags() & Qt::WindowContextHelpButtonHint);
@@ -249,6 +250,9 @@ void TestHelpDialogs::aboutLinks()
     QVERIFY(labels.at(0)->text().contains(QStringLiteral("Written by")));
     QVERIFY(labels.at(0)->font().weight() >= QFont::Bold);
     QVERIFY(labels.at(1)->text().contains(QStringLiteral("href=\"%1\"").arg(QtDialogAbout::guidePage())));
+    // The version running, beside the name the user knows it by.
+    QVERIFY2(labels.at(1)->text().contains(QGuiApplication::applicationDisplayName() + QStringLiteral(" 7.4.1")),
+        qPrintable(labels.at(1)->text()));
     QCOMPARE(labels.at(1)->font().weight(), QFont::Normal);
     for (QLabel *label : labels) {
         QVERIFY(label->openExternalLinks());

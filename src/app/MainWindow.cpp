@@ -270,6 +270,9 @@ void MainWindow::updateActions()
     if (!m_activeCanvas) {
         action(ActionId::Undo)->setEnabled(false);
         action(ActionId::Redo)->setEnabled(false);
+        // No document, no tool: a tool button left checked would still be drawn pressed, though disabled.
+        for (QAction *tool : qAsConst(m_toolActions))
+            tool->setChecked(false);
         return;
     }
 

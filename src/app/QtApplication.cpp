@@ -22,10 +22,9 @@ QString QtApplication::displayName() { return QStringLiteral("Quillmark"); }
 namespace {
 SettingsLocation settingsLocation()
 {
-    const QString name = QCoreApplication::applicationName() + QStringLiteral(".ini");
-    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return SettingsLocation(
-        QCoreApplication::applicationDirPath() + QLatin1Char('/') + name, configFolder + QLatin1Char('/') + name);
+    return SettingsLocation::forExecutable(QCoreApplication::applicationDirPath(),
+        QCoreApplication::applicationName() + QStringLiteral(".ini"),
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 }
 

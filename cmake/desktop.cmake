@@ -14,6 +14,14 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/dialogs/QtDialogAbout.cpp APPEND PRO
 target_compile_definitions(quillmark PRIVATE QUILLMARK_APP_ID="${QUILLMARK_APP_ID}")
 
 include(GNUInstallDirs)
+# An installed copy knows itself by its folder and the desktop entry the install puts beside it in the prefix,
+# and then keeps its settings in the user's configuration folder.
+get_filename_component(quillmark_bin_name "${CMAKE_INSTALL_BINDIR}" NAME)
+file(RELATIVE_PATH quillmark_installed_entry "${CMAKE_INSTALL_FULL_BINDIR}"
+    "${CMAKE_INSTALL_FULL_DATADIR}/applications/${QUILLMARK_APP_ID}.desktop")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/SettingsLocation.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "QUILLMARK_INSTALL_BIN_NAME=\"${quillmark_bin_name}\""
+    "QUILLMARK_INSTALLED_DESKTOP_ENTRY=\"${quillmark_installed_entry}\"")
 install(TARGETS quillmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${QUILLMARK_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

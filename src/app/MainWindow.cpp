@@ -279,6 +279,9 @@ void MainWindow::updateActions()
     if (!m_activeCanvas) {
         action(ActionId::Undo)->setEnabled(false);
         action(ActionId::Redo)->setEnabled(false);
+        // No document, no tool: a tool button left checked would still be drawn pressed, though disabled.
+        for (QAction *tool : qAsConst(m_toolActions))
+            tool->setChecked(false);
         return;
     }
 
@@ -544,8 +547,8 @@ void MainWindow::redo()
 
 void MainWindow::newImage()
 {
-    QtDialogNew dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    QtDialogNew dialog(this, m_opener->budget());
+    if (dialog.exec() != QDialog::Accepted || !dialog.refusal().isEmpty())
         return;
     QtImage image(dialog.size(), QImage::Format_ARGB32);
     if (image.isNull()) {
@@ -680,12 +683,12 @@ void MainWindow::showEvent(QShowEvent *event)
     m_docks.connectToggles(action(ActionId::DockPen), action(ActionId::DockBrush), action(ActionId::DockFont));
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateActions);
     readSettings();
-    // Without a saved geometry the bare size hints make a cramped first window; open at a usable size instead.
-    // Whether one was restored is asked directly: a saved geometry may equal the one the window starts with.
+    // Without a saved geometry the first window starts maximised: between the tool bars and the docks the
+    // document area has room only on the whole screen. It also fills the screen where no window manager
+    // maximises it. Whether a geometry was restored is asked directly: a saved one may equal the start one.
     if (!m_geometryRestored && screen()) {
-        const QRect available = screen()->availableGeometry();
-        const QSize size = (available.size() * 3 / 4).expandedTo(sizeHint()).boundedTo(available.size());
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+        setGeometry(screen()->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
     } else if (screen() && !screen()->availableGeometry().contains(frameGeometry())) {
         // Saved on a larger screen: shrunk and moved onto this one, so that no edge is out of reach.
         const QRect frame = frameGeometry();
@@ -709,7 +712,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // A maximized document lends the window its title, "name [*]". Unmodified, that would show as "name "
-    // with the desktop's " — quillmark" after it: two spaces. The mark goes straight after the name instead.
+    // with the desktop's " — Quillmark" after it: two spaces. The mark goes straight after the name instead.
     static const QString spacedMark = QStringLiteral(" [*]");
     if (event->type() == QEvent::WindowTitleChange && windowTitle().endsWith(spacedMark))
         setWindowTitle(windowTitle().chopped(spacedMark.size()) + QStringLiteral("[*]"));

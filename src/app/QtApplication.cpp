@@ -10,18 +10,21 @@ QtApplication::QtApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
-    setApplicationDisplayName(applicationName());
+    // The name the user sees in titles and on the splash, as the desktop entry spells it. The application name
+    // stays the executable's: it names the settings file and the folders that hold settings and recovery files.
+    setApplicationDisplayName(displayName());
 }
 
 QtApplication::~QtApplication() = default;
 
+QString QtApplication::displayName() { return QStringLiteral("Quillmark"); }
+
 namespace {
 SettingsLocation settingsLocation()
 {
-    const QString name = QCoreApplication::applicationName() + QStringLiteral(".ini");
-    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return SettingsLocation(
-        QCoreApplication::applicationDirPath() + QLatin1Char('/') + name, configFolder + QLatin1Char('/') + name);
+    return SettingsLocation::forExecutable(QCoreApplication::applicationDirPath(),
+        QCoreApplication::applicationName() + QStringLiteral(".ini"),
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 }
 

@@ -12,14 +12,17 @@ public:
     QtApplication(int &argc, char **argv);
     ~QtApplication() override;
 
-    /// The INI settings file to read: beside the executable, or in the user's configuration folder when the
-    /// executable's folder (or the file there) cannot be written and the user's folder already holds one.
+    /// The INI settings file to read (SettingsLocation): for a copy run where it was built, beside the
+    /// executable, or in the user's configuration folder when the executable's folder (or the file there)
+    /// cannot be written and the user's folder already holds one; for an installed copy, the user's folder.
     static QString settingsFileName();
-    /// Where the settings are written: beside the executable when that can be written, else the user's
-    /// configuration folder (created when missing).
+    /// Where the settings are written: beside the executable when that can be written and the copy is not an
+    /// installed one, else the user's configuration folder (created when missing).
     static QString settingsWriteFileName();
 
     static QtApplication *instance();
+    /// The application's name as the user sees it: "Quillmark".
+    static QString displayName();
 
     /// The shared display values; set() on it announces a change so that every canvas repaints at once.
     static DisplaySettings *displaySettings();

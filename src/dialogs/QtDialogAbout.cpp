@@ -2,6 +2,7 @@
 
 #include "DialogFrame.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 
 #ifndef QUILLMARK_HOMEPAGE
@@ -37,6 +38,9 @@ QtDialogAbout::QtDialogAbout(QWidget *parent)
         grid->addWidget(label, row, 0);
     };
     addLink(0, homePage(), tr("Written by the Quillmark contributors"), true);
-    addLink(1, guidePage(), tr("Quillmark, a small raster image editor: the user guide"), false);
+    addLink(1, guidePage(),
+        tr("%1 %2, a small raster image editor: the user guide")
+            .arg(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationVersion()),
+        false);
     DialogFrame::end(this, false);
 }

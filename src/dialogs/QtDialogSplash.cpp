@@ -1,5 +1,6 @@
 #include "QtDialogSplash.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -49,6 +50,8 @@ QtDialogSplash::QtDialogSplash(QWidget *parent, const QSize &screenSize)
     // Two strips are never painted by the picture's steps; black keeps them from showing stale memory.
     m_picture.fill(Qt::black);
     drawPicture();
+    // Stays on top of everything, so it watches for the modal windows it would hide.
+    qApp->installEventFilter(this);
 }
 
 QSize QtDialogSplash::sizeFor(const QSize &screenSize)
@@ -178,4 +181,14 @@ void QtDialogSplash::focusOutEvent(QFocusEvent *event)
 {
     QDialog::focusOutEvent(event);
     close();
+}
+
+bool QtDialogSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->isModal())
+            close();
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -7,7 +7,8 @@
 
 /// The start-up splash: a frameless, always-on-top picture drawn in code with the application's name, the
 /// build date and two bars that grow for about ten seconds. It closes itself after its ticks, on a mouse
-/// press or when it loses the keyboard focus, and deletes itself when closed.
+/// press, when it loses the keyboard focus or when any modal window opens (a question at start must not sit
+/// under it), and deletes itself when closed.
 class QtDialogSplash : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drawPicture();

@@ -20,11 +20,14 @@ public:
         /// Side of one grid cell in millimetres.
         int transparentDimension = 2;
 
-        /// The values under the settings file's keys. A missing key reads as an empty value (an invalid colour,
-        /// a dimension of 0); the dimension is brought into the range the grid offers.
+        /// The values under the settings file's keys. A key that is missing, or holds no colour or no whole
+        /// number, keeps its default; a dimension is brought into the range the grid offers.
         static Values read(const QSettings &settings);
-        /// Writes all five keys.
+        /// Writes all five keys, each a valid value: see valid().
         void write(QSettings &settings) const;
+        /// These values with every invalid colour replaced by its default and the dimension within the grid's
+        /// range.
+        Values valid() const;
 
         bool operator==(const Values &other) const;
         bool operator!=(const Values &other) const { return !(*this == other); }

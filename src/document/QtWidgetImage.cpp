@@ -28,6 +28,9 @@
 #include <QScrollBar>
 #include <QtMath>
 
+#include <climits>
+#include <cmath>
+
 int QtWidgetImage::s_untitledCounter = 0;
 
 QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindow *mdiWindow)
@@ -313,19 +316,88 @@ QtTransformMediator *QtWidgetImage::transformMediator() const { return m_transfo
 
 // ---------------------------------------------------------------- coordinates
 
-QPointF QtWidgetImage::mapToImage(const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize)
+namespace {
+// Division rounding toward minus infinity, so that positions left of or above the widget continue the rule.
+qint64 floorDivision(qint64 numerator, qint64 denominator)
+{
+    const qint64 quotient = numerator / denominator;
+    return quotient - ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0)) ? 1 : 0);
+}
+
+// The device pixel under a widget coordinate. Positions from the window system are whole device pixels divided
+// by the ratio: the product lands a rounding error off a whole number, which must not fall to the pixel before.
+qint64 devicePixel(double widgetCoordinate, double ratio)
+{
+    return qint64(std::floor(widgetCoordinate * ratio + 1e-6));
+}
+
+struct AxisMapping {
+    qint64 device;
+    qint64 pixel;
+    qint64 deviceLength;
+};
+
+// Along one axis: the device pixel under `coordinate` and the image pixel that the painting shows there
+// (ScaledView::imageIndex, continued beyond the widget's edges).
+AxisMapping mapAxis(double coordinate, int imageLength, int widgetLength, double ratio)
+{
+    AxisMapping axis;
+    axis.deviceLength = qMax(1, qRound(widgetLength * ratio));
+    axis.device = devicePixel(coordinate, ratio);
+    axis.pixel = floorDivision((2 * axis.device + 1) * imageLength, 2 * axis.deviceLength);
+    return axis;
+}
+
+double screenRatio(const QWidget *widget) { return qMax(1.0, widget->devicePixelRatioF()); }
+}
+
+QPoint QtWidgetImage::pixelAt(
+    const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize, double ratio)
+{
+    if (imageSize.isEmpty() || widgetSize.isEmpty())
+        return QPoint(0, 0);
+    const AxisMapping x = mapAxis(widgetPosition.x(), imageSize.width(), widgetSize.width(), ratio);
+    const AxisMapping y = mapAxis(widgetPosition.y(), imageSize.height(), widgetSize.height(), ratio);
+    return QPoint(int(qBound<qint64>(INT_MIN, x.pixel, INT_MAX)), int(qBound<qint64>(INT_MIN, y.pixel, INT_MAX)));
+}
+
+QPoint QtWidgetImage::pixelAt(const QPointF &widgetPosition) const
+{
+    const QtImage *image = currentImage();
+    return image ? pixelAt(widgetPosition, image->size(), size(), screenRatio(this)) : QPoint(0, 0);
+}
+
+QPointF QtWidgetImage::mapToImage(
+    const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize, double ratio)
 {
     if (imageSize.isEmpty() || widgetSize.isEmpty())
         return QPointF(0, 0);
-    const double xr = qRound(widgetPosition.x());
-    const double yr = qRound(widgetPosition.y());
-    return QPointF(xr * imageSize.width() / widgetSize.width(), yr * imageSize.height() / widgetSize.height());
+    // The device pixel's leading edge lies in the pixel it shows or, where the half-pixel rule moves that
+    // pixel's start inside the device pixel, just before it: then the pixel's own edge is taken.
+    auto axis = [ratio](double coordinate, int imageLength, int widgetLength) {
+        const AxisMapping mapped = mapAxis(coordinate, imageLength, widgetLength, ratio);
+        return qMax(double(mapped.device) * imageLength / mapped.deviceLength, double(mapped.pixel));
+    };
+    return QPointF(axis(widgetPosition.x(), imageSize.width(), widgetSize.width()),
+        axis(widgetPosition.y(), imageSize.height(), widgetSize.height()));
 }
 
 QPointF QtWidgetImage::mapToImage(const QPointF &widgetPosition) const
 {
     const QtImage *image = currentImage();
-    return image ? mapToImage(widgetPosition, image->size(), size()) : QPointF(0, 0);
+    return image ? mapToImage(widgetPosition, image->size(), size(), screenRatio(this)) : QPointF(0, 0);
+}
+
+QPointF QtWidgetImage::eventPosition(const QMouseEvent *event) const
+{
+    const QPointF local = event->localPos();
+    // Widgets receive the window's position rounded to whole widget pixels, which at 150 % leaves one device
+    // pixel in three out of reach; the window's own position keeps the fraction. An event made up by a program
+    // carries its local position as its window position: then the local one stands.
+    const QPointF fine = event->windowPos() - QPointF(mapTo(window(), QPoint(0, 0)));
+    if (qAbs(fine.x() - local.x()) <= 0.5 && qAbs(fine.y() - local.y()) <= 0.5)
+        return fine;
+    return local;
 }
 
 QRect QtWidgetImage::mapFromImage(const QRectF &imageRect) const
@@ -507,9 +579,8 @@ void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
     m_lastMousePosition = event->localPos();
-    const QPointF mapped = mapToImage(event->localPos());
     if (m_statusBar && hasImage())
-        m_statusBar->setPosition(QPoint(int(mapped.x()), int(mapped.y())));
+        m_statusBar->setPosition(pixelAt(eventPosition(event)));
     if (m_pressedButton == Qt::LeftButton && !m_toolMediator->dragMove(event)) {
         const int x = qRound(event->localPos().x());
         const int y = qRound(event->localPos().y());

@@ -8,6 +8,7 @@
 
 class QAction;
 class QMimeData;
+class QMouseEvent;
 class QPrinter;
 class QtImageList;
 class QtMdiWindow;
@@ -86,9 +87,20 @@ public:
     QtToolMediator *toolMediator() const;
     QtTransformMediator *transformMediator() const;
 
-    /// Image coordinates of a widget position: rounded, then scaled by image size over widget size.
+    /// The image pixel drawn under a widget position (which may lie outside the widget): the one the device
+    /// pixel under it shows, by the rule the painting samples with (ScaledView), on a surface of `ratio` device
+    /// pixels per widget pixel. The status bar and the picker report this pixel.
+    QPoint pixelAt(const QPointF &widgetPosition) const;
+    static QPoint pixelAt(
+        const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize, double ratio = 1.0);
+    /// Image coordinates of a widget position for the tools: the leading edge of the device pixel under it,
+    /// kept inside the image pixel drawn there, so that truncating them gives pixelAt().
     QPointF mapToImage(const QPointF &widgetPosition) const;
-    static QPointF mapToImage(const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize);
+    static QPointF mapToImage(
+        const QPointF &widgetPosition, const QSize &imageSize, const QSize &widgetSize, double ratio = 1.0);
+    /// The widget position of a mouse event to map: the window system's own, finer than the event's
+    /// rounded local position when the screen has a fractional number of device pixels per widget pixel.
+    QPointF eventPosition(const QMouseEvent *event) const;
     /// The widget rectangle whose pixels show the image pixels of `imageRect` (grown to whole image pixels); on a
     /// high-resolution screen, the one that covers every device pixel showing them.
     QRect mapFromImage(const QRectF &imageRect) const;

@@ -119,7 +119,10 @@ QRectF QtTool::rect() const { return m_rect; }
 
 QtImage *QtTool::overlay() const { return m_overlay.get(); }
 
-QPointF QtTool::imagePosition(const QMouseEvent *event) const { return m_canvas->mapToImage(event->localPos()); }
+QPointF QtTool::imagePosition(const QMouseEvent *event) const
+{
+    return m_canvas->mapToImage(m_canvas->eventPosition(event));
+}
 
 QRectF QtTool::drawBounds() const { return QRectF(m_overlay->rect()); }
 

@@ -60,7 +60,7 @@ protected:
     /// editImageInPlace (only the tiles edited are copied for the older states), and returns it. Null, with the
     /// user told and nothing recorded, when there is no memory for it. For paintable formats only.
     QtImage *recordInPlace();
-    /// Image coordinates of an event position (rounded widget position scaled by image over canvas size).
+    /// Image coordinates of an event position (QtWidgetImage::mapToImage): truncated, the pixel drawn under it.
     QPointF imagePosition(const QMouseEvent *event) const;
 
     /// Brings the overlay up to date with the shape: clears what the last preview drew and draws the shape.

@@ -28,6 +28,8 @@ private slots:
     void noShortcutIsBoundTwice();
     void pageKeysAndFilesMenuSwitchDocuments();
     void toolChecksFollowActiveDocument();
+    void noToolStaysCheckedWithoutDocuments_data();
+    void noToolStaysCheckedWithoutDocuments();
     void strokeEndsWhenItsDocumentIsLeft_data();
     void strokeEndsWhenItsDocumentIsLeft();
     void alphaDependentActions_data();
@@ -234,6 +236,49 @@ void TestActionStates::toolChecksFollowActiveDocument()
 
     m_window->mdiArea()->setActiveSubWindow(windows.at(0));
     QCOMPARE(checkedTools(), QStringList { QStringLiteral("actionTool11") });
+}
+
+void TestActionStates::noToolStaysCheckedWithoutDocuments_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<int>("documents");
+    QTest::newRow("Close all") << QStringLiteral("actionCloseAll") << 2;
+    QTest::newRow("Close active, the last one") << QStringLiteral("actionCloseActive") << 1;
+}
+
+// Once the last document has gone, no tool is in use: neither its action nor its tool bar button stays checked.
+void TestActionStates::noToolStaysCheckedWithoutDocuments()
+{
+    QFETCH(QString, closing);
+    QFETCH(int, documents);
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    if (documents > 1)
+        m_window->openFile(m_dir.filePath(QStringLiteral("argb.png")));
+    QCOMPARE(this->documents().size(), documents);
+    QAction *rectangle = action(QStringLiteral("actionTool8"));
+    rectangle->trigger();
+    QVERIFY(rectangle->isChecked());
+    auto *bar = m_window->findChild<QToolBar *>(QStringLiteral("Tool"));
+    QVERIFY(bar);
+    auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(rectangle));
+    QVERIFY(button);
+    QVERIFY(button->isChecked());
+
+    action(closing)->trigger();
+    QTRY_VERIFY(this->documents().isEmpty());
+    QStringList checked;
+    for (QAction *tool : m_window->findChild<QMenu *>(QStringLiteral("menuTool"))->actions())
+        if (tool->isChecked())
+            checked.append(tool->objectName());
+    QCOMPARE(checked, QStringList());
+    QVERIFY(!button->isChecked());
+
+    // The next document starts without a tool, as the actions say.
+    m_window->openFile(m_dir.filePath(QStringLiteral("picture.bmp")));
+    QVERIFY(m_window->activeCanvas());
+    QCOMPARE(m_window->activeCanvas()->toolMediator()->toolId(), int(QtToolMediator::NoTool));
+    QVERIFY(!rectangle->isChecked());
 }
 
 void TestActionStates::strokeEndsWhenItsDocumentIsLeft_data()

@@ -10,12 +10,14 @@
 #include "QtWidgetImage.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -37,6 +39,7 @@ private slots:
     void nothingOpensWithoutAReason();
     void openFromDialog();
     void newImageFromDialog();
+    void newImageKeepsToTheOpeningBudget();
 };
 
 void TestOpening::openSameFileTwice()
@@ -294,6 +297,61 @@ void TestOpening::newImageFromDialog()
     QCOMPARE(documents().size(), 1);
     QCOMPARE(m_window->statusBarWidget()->currentMessage(),
         QStringLiteral("Not enough memory for a new image of 8000 x 8000 pixels."));
+}
+
+// New makes no image that opening would refuse: the limits in the settings file hold for both. The dialog
+// says why and stays open; nothing is allocated.
+void TestOpening::newImageKeepsToTheOpeningBudget()
+{
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("OpenMaxPixels"), 300000);
+    }
+    QVERIFY(showWindow());
+    QString reason;
+    bool okEnabled = true;
+    bool stayedOpen = false;
+    {
+        ModalAnswers answers { [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QtDialogNew *>(modal);
+            if (!dialog)
+                return false;
+            const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+            boxes.at(0)->setValue(800);
+            boxes.at(1)->setValue(500);
+            reason = dialog->refusal();
+            okEnabled = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+            dialog->accept();
+            stayedOpen = dialog->isVisible();
+            dialog->reject();
+            return true;
+        } };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(answers.allUsed());
+        QCOMPARE(answers.unexpected, QStringList());
+    }
+    QCOMPARE(reason, QStringLiteral("800 × 500 pixels are too many: an image may have up to 0.3 megapixels."));
+    QVERIFY(!okEnabled);
+    QVERIFY(stayedOpen);
+    QCOMPARE(documents().size(), 0);
+
+    // Within the limit the image is made.
+    {
+        ModalAnswers answers { [](QWidget *modal) {
+            auto *dialog = qobject_cast<QtDialogNew *>(modal);
+            if (!dialog)
+                return false;
+            const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+            boxes.at(0)->setValue(500);
+            boxes.at(1)->setValue(500);
+            dialog->accept();
+            return true;
+        } };
+        action(QStringLiteral("actionNew"))->trigger();
+        QVERIFY(answers.allUsed());
+    }
+    QCOMPARE(documents().size(), 1);
+    QCOMPARE(m_window->activeCanvas()->currentImage()->size(), QSize(500, 500));
 }
 
 QUILLMARK_MAINWINDOW_TEST_MAIN(TestOpening)

@@ -11,12 +11,16 @@
 #include <QToolButton>
 #include <QtTest>
 
+using SettingsEntries = QList<QPair<QString, QVariant>>;
+Q_DECLARE_METATYPE(SettingsEntries)
+
 class TestSettingsFile : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
     void settingsRoundTrip();
-    void missingKeysReadAsEmpty();
+    void missingOrInvalidKeysKeepDefaults_data();
+    void missingOrInvalidKeysKeepDefaults();
     void cellSizeFromSettingsIsClamped_data();
     void cellSizeFromSettingsIsClamped();
     void savedGeometryIsRestored();
@@ -68,25 +72,67 @@ void TestSettingsFile::settingsRoundTrip()
     QVERIFY(m_window->recentButton()->isEnabled());
 }
 
-void TestSettingsFile::missingKeysReadAsEmpty()
+void TestSettingsFile::missingOrInvalidKeysKeepDefaults_data()
 {
+    QTest::addColumn<SettingsEntries>("entries");
+    QTest::addColumn<QColor>("selectColor2");
+    QTest::addColumn<int>("dimension");
+    // A user who adds one limit to an empty file, as the README invites.
+    QTest::newRow("only OpenMaxPixels") << SettingsEntries { { QStringLiteral("OpenMaxPixels"), 50000000 } }
+                                        << QColor(Qt::blue) << 2;
+    QTest::newRow("values that name nothing")
+        << SettingsEntries { { QStringLiteral("SelectColor1"), QStringLiteral("banana") },
+               { QStringLiteral("SelectColor2"), QColor() }, { QStringLiteral("TransparentColor1"), QString() },
+               { QStringLiteral("TransparentColor2"), QStringLiteral("#12345") },
+               { QStringLiteral("TransparentDimension"), QStringLiteral("wide") } }
+        << QColor(Qt::blue) << 2;
+    QTest::newRow("some keys valid") << SettingsEntries { { QStringLiteral("SelectColor2"), QColor(9, 8, 7) },
+        { QStringLiteral("TransparentDimension"), 6 } }
+                                     << QColor(9, 8, 7) << 6;
+}
+
+// What is missing or names no value keeps its default, so the grid and the selections stay visible; the file
+// written at the end holds valid values only.
+void TestSettingsFile::missingOrInvalidKeysKeepDefaults()
+{
+    QFETCH(SettingsEntries, entries);
+    QFETCH(QColor, selectColor2);
+    QFETCH(int, dimension);
     const QString rgb = m_dir.filePath(QStringLiteral("rgb.png"));
     {
         QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        for (const auto &entry : entries)
+            settings.setValue(entry.first, entry.second);
         // A listed file that has gone is skipped.
         settings.setValue(QStringLiteral("RecentList"),
             QStringList { m_dir.filePath(QStringLiteral("gone.png")), rgb, m_dir.filePath(QStringLiteral("folder")) });
     }
+    // Values that no earlier read could have left behind.
+    QtApplication *app = QtApplication::instance();
+    app->selectColor1 = app->selectColor2 = app->transparentColor1 = app->transparentColor2 = QColor(1, 1, 1);
+    app->transparentDimension = 50;
+
     QVERIFY(showWindow());
-    const QtApplication *app = QtApplication::instance();
-    QVERIFY(!app->selectColor1.isValid());
-    QVERIFY(!app->selectColor2.isValid());
-    QVERIFY(!app->transparentColor1.isValid());
-    QVERIFY(!app->transparentColor2.isValid());
-    QCOMPARE(app->transparentDimension, 0);
+    QCOMPARE(app->selectColor1, QColor(Qt::black));
+    QCOMPARE(app->selectColor2, selectColor2);
+    QCOMPARE(app->transparentColor1, QColor(Qt::gray));
+    QCOMPARE(app->transparentColor2, QColor(Qt::darkGray));
+    QCOMPARE(app->transparentDimension, dimension);
     QCOMPARE(m_window->recentFiles(), QStringList { rgb });
-    // No geometry to restore: the first-show size applies.
-    QCOMPARE(m_window->size(), m_window->screen()->availableGeometry().size() * 3 / 4);
+    // No geometry to restore: the first-show placement applies.
+    QVERIFY(m_window->isMaximized());
+
+    m_window.reset();
+    const QSettings written(QtApplication::settingsFileName(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("SelectColor1")).value<QColor>(), QColor(Qt::black));
+    QCOMPARE(written.value(QStringLiteral("SelectColor2")).value<QColor>(), selectColor2);
+    QCOMPARE(written.value(QStringLiteral("TransparentColor1")).value<QColor>(), QColor(Qt::gray));
+    QCOMPARE(written.value(QStringLiteral("TransparentColor2")).value<QColor>(), QColor(Qt::darkGray));
+    QCOMPARE(written.value(QStringLiteral("TransparentDimension")).toString(), QString::number(dimension));
+    // Keys the display settings do not own stay as the user wrote them.
+    for (const auto &entry : entries)
+        if (entry.first.startsWith(QLatin1String("Open")))
+            QCOMPARE(written.value(entry.first), QVariant(entry.second.toString()));
 }
 
 void TestSettingsFile::cellSizeFromSettingsIsClamped_data()
@@ -97,7 +143,7 @@ void TestSettingsFile::cellSizeFromSettingsIsClamped_data()
     QTest::newRow("5000 mm") << QVariant(5000) << 100;
     QTest::newRow("near 2^31") << QVariant(2147483000) << 100;
     QTest::newRow("negative") << QVariant(-4) << 0;
-    QTest::newRow("not a number") << QVariant(QStringLiteral("wide")) << 0;
+    QTest::newRow("not a number keeps the default") << QVariant(QStringLiteral("wide")) << 2;
 }
 
 void TestSettingsFile::cellSizeFromSettingsIsClamped()

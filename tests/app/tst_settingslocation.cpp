@@ -82,6 +82,70 @@ private slots:
         // Asking leaves nothing behind.
         QCOMPARE(QDir(program).entryList(QDir::Files | QDir::Hidden).size(), besideExists ? 1 : 0);
     }
+
+    void installedCopy_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("desktopEntry");
+        QTest::addColumn<bool>("besideExists");
+        QTest::addColumn<bool>("fallbackExists");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("write");
+
+        const QString beside = QStringLiteral("beside");
+        const QString fallback = QStringLiteral("fallback");
+        // Under a prefix, as the install lays it out: never into bin/, which other programs share.
+        QTest::newRow("installed, first start") << "bin" << true << false << false << true << fallback << fallback;
+        QTest::newRow("installed, saved before") << "bin" << true << false << true << true << fallback << fallback;
+        // An earlier version wrote beside the installed executable: read once, then kept in the user's folder.
+        QTest::newRow("installed, left in bin by an earlier version")
+            << "bin" << true << true << false << true << beside << fallback;
+        QTest::newRow("installed, left in bin and saved since")
+            << "bin" << true << true << true << true << fallback << fallback;
+        // Where it was built: beside the executable, as always.
+        QTest::newRow("build folder") << "build" << false << false << false << false << beside << beside;
+        QTest::newRow("build folder with its file") << "build" << false << true << true << false << beside << beside;
+        QTest::newRow("build folder named bin") << "bin" << false << false << false << false << beside << beside;
+        QTest::newRow("desktop entry beside another folder")
+            << "libexec" << true << false << false << false << beside << beside;
+    }
+    void installedCopy()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, desktopEntry);
+        QFETCH(bool, besideExists);
+        QFETCH(bool, fallbackExists);
+        QFETCH(bool, installed);
+        QFETCH(QString, read);
+        QFETCH(QString, write);
+
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QString program = prefix.filePath(folder);
+        const QString config = prefix.filePath(QStringLiteral("home/.config/quillmark"));
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(config));
+        if (desktopEntry) {
+            QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("share/applications"))));
+            QFile entry(prefix.filePath(QStringLiteral("share/applications/org.quillmark.Quillmark.desktop")));
+            QVERIFY(entry.open(QIODevice::WriteOnly) && entry.write("[Desktop Entry]\n") > 0);
+        }
+        const QString besideFile = program + QStringLiteral("/quillmark.ini");
+        const QString fallbackFile = config + QStringLiteral("/quillmark.ini");
+        if (besideExists)
+            QVERIFY(writeFile(besideFile));
+        if (fallbackExists)
+            QVERIFY(writeFile(fallbackFile));
+
+        const SettingsLocation location
+            = SettingsLocation::forExecutable(program, QStringLiteral("quillmark.ini"), config);
+        QCOMPARE(SettingsLocation::isInstalled(program), installed);
+        QCOMPARE(location.installed(), installed);
+        QCOMPARE(location.readFileName(), read == QLatin1String("beside") ? besideFile : fallbackFile);
+        QCOMPARE(location.writeFileName(), write == QLatin1String("beside") ? besideFile : fallbackFile);
+        // Asking leaves nothing behind.
+        QCOMPARE(QDir(program).entryList(QDir::Files | QDir::Hidden).size(), besideExists ? 1 : 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsLocation)

@@ -4,8 +4,10 @@
 #include "QtApplication.h"
 #include "QtMdiWindow.h"
 #include "QtWidgetImage.h"
+#include "RecoveryStore.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
@@ -23,6 +25,7 @@ private slots:
     void openBeforeFirstShow();
     void commandLineOpenLooksLikeDialogOpen();
     void windowTitleHasNoStraySpace();
+    void displayNameLeavesStoredNamesAlone();
 
 private:
     QStringList documentLook() const;
@@ -48,9 +51,12 @@ void TestStartup::firstShowLayout()
     QVERIFY(m_window->toolBarBreak(transform));
     QVERIFY(tool->geometry().right() < transform->geometry().left());
 
-    // Without saved geometry the window takes three quarters of the screen.
+    // Without saved geometry the window starts maximised, and fills the screen's room even where no window
+    // manager maximises it.
+    QVERIFY(m_window->isMaximized());
     const QRect available = m_window->screen()->availableGeometry();
-    QCOMPARE(m_window->size(), available.size() * 3 / 4);
+    QVERIFY2(m_window->frameGeometry().contains(available),
+        qPrintable(QStringLiteral("%1x%2").arg(m_window->width()).arg(m_window->height())));
 
     QVERIFY(!QFile::exists(QtApplication::settingsFileName()));
     m_window.reset();
@@ -132,6 +138,18 @@ void TestStartup::windowTitleHasNoStraySpace()
     QCOMPARE(m_window->activeWindow()->windowTitle(), name + QStringLiteral(" [*]"));
     action(QStringLiteral("actionUndo"))->trigger();
     QTRY_COMPARE(m_window->windowHandle()->title(), name);
+}
+
+// The user sees "Quillmark", as the desktop entry names it; the settings file and the folders of settings and
+// recovery files keep the executable's name, so that what earlier versions stored is still found.
+void TestStartup::displayNameLeavesStoredNamesAlone()
+{
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Quillmark"));
+    const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QCOMPARE(QCoreApplication::applicationName(), executable);
+    QCOMPARE(QFileInfo(QtApplication::settingsFileName()).fileName(), executable + QStringLiteral(".ini"));
+    QVERIFY2(RecoveryStore::defaultFolder().endsWith(QLatin1Char('/') + executable + QStringLiteral("/recovery")),
+        qPrintable(RecoveryStore::defaultFolder()));
 }
 
 QUILLMARK_MAINWINDOW_TEST_MAIN(TestStartup)

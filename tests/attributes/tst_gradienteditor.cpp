@@ -7,10 +7,13 @@
 #include "QtTableViewBrushGradient.h"
 #include "QtTableViewDialogBrushGradient.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -53,6 +56,8 @@ private slots:
     void failedSaveSaysWhy();
 
     void editorLayout();
+    void pairDialogTitleAndSteps();
+    void returnAcceptsPairDialogAfterColourPick();
     void buttonAppliesAcceptedEditor_data();
     void buttonAppliesAcceptedEditor();
     void openAndSaveThroughFileDialogs();
@@ -502,6 +507,82 @@ void TestGradientEditor::editorLayout()
     QCOMPARE(position->minimum(), 0.0);
     QCOMPARE(position->maximum(), 1.0);
     QVERIFY(position->alignment() & Qt::AlignRight);
+}
+
+// The pair dialog shows its whole title beside the application's name, and its position moves in hundredths.
+void TestGradientEditor::pairDialogTitleAndSteps()
+{
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmark"));
+    QtBrush brush;
+    QtTableViewBrushGradient table(&brush, nullptr);
+    QtTableViewDialogBrushGradient dialog(&table);
+    QGuiApplication::setApplicationDisplayName(displayName);
+    // As the desktop shows it, with room for at least the system menu and the close button beside it.
+    const QFontMetrics metrics(dialog.font());
+    const int shownTitle = metrics.horizontalAdvance(QStringLiteral("Brush gradient value \u2014 Quillmark"));
+    const int buttons = 2 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(dialog.width() >= shownTitle + buttons,
+        qPrintable(QStringLiteral("%1 < %2 + %3").arg(dialog.width()).arg(shownTitle).arg(buttons)));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+
+    auto *position = dialog.findChild<QDoubleSpinBox *>();
+    QVERIFY(position);
+    position->setValue(0.0);
+    QTest::keyClick(position, Qt::Key_Up);
+    QCOMPARE(position->value(), 0.01);
+    position->setValue(1.0);
+    QTest::keyClick(position, Qt::Key_Down);
+    QTest::keyClick(position, Qt::Key_Down);
+    QCOMPARE(position->value(), 0.98);
+    QCOMPARE(position->decimals(), 2);
+}
+
+// The colour button keeps the focus after a colour is picked; Return still means OK, and the colour stays.
+void TestGradientEditor::returnAcceptsPairDialogAfterColourPick()
+{
+    QtBrush brush;
+    QtTableViewBrushGradient table(&brush, nullptr);
+    QtTableViewDialogBrushGradient dialog(&table);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *button = dialog.findChild<QtPushButtonColor *>();
+    QVERIFY(button);
+    const QColor chosen(30, 160, 90);
+    {
+        ModalWatcher watcher(
+            [&](QWidget *modal) {
+                auto *colours = qobject_cast<QColorDialog *>(modal);
+                if (!colours) {
+                    modal->close();
+                    return;
+                }
+                colours->setCurrentColor(chosen);
+                colours->accept();
+            },
+            &dialog);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(watcher.seen());
+    }
+    QCOMPARE(dialog.color(), chosen);
+    // The desktop hands the activation back to the dialog the colour dialog came from.
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus, static_cast<QWidget *>(button));
+    bool reopened = false;
+    ModalWatcher again(
+        [&](QWidget *modal) {
+            reopened = true;
+            modal->close();
+        },
+        &dialog);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!reopened);
+    QCOMPARE(dialog.color(), chosen);
 }
 
 void TestGradientEditor::buttonAppliesAcceptedEditor_data()

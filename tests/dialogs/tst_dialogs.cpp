@@ -1,8 +1,10 @@
 #include "ByteSize.h"
 #include "CraftedImages.h"
+#include "DecodeBudget.h"
 #include "QtDialogNew.h"
 #include "QtDialogProperties.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -26,6 +28,9 @@ private slots:
     void newRefusesZeroAndNegative();
     void newRefusesTypedZero();
     void newButtons();
+    void newTypingReplacesTheOfferedWidth();
+    void newRefusesSizesBeyondTheBudget_data();
+    void newRefusesSizesBeyondTheBudget();
 
     void propertiesOfImageFile_data();
     void propertiesOfImageFile();
@@ -181,6 +186,89 @@ void TestDialogs::newButtons()
     buttons->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
+}
+
+// The width's text is selected when the dialog opens: typing a number gives that number.
+void TestDialogs::newTypingReplacesTheOfferedWidth()
+{
+    QtDialogNew dialog(nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus, static_cast<QWidget *>(spinBoxes(&dialog).at(0)));
+    QTest::keyClicks(focus, QStringLiteral("800"));
+    QCOMPARE(dialog.size(), QSize(800, 500));
+    // Tab to the height: the same.
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600"));
+    QCOMPARE(dialog.size(), QSize(800, 600));
+}
+
+void TestDialogs::newRefusesSizesBeyondTheBudget_data()
+{
+    QTest::addColumn<qint64>("maxPixels");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("reason"); // empty: accepted
+    const qint64 megabyte = qint64(1) << 20;
+    QTest::newRow("within") << qint64(1000000) << 64 * megabyte << QSize(1000, 1000) << QString();
+    QTest::newRow("pixels at the limit") << qint64(1000000) << 64 * megabyte << QSize(2000, 500) << QString();
+    QTest::newRow("one pixel too many")
+        << qint64(1000000) << 64 * megabyte << QSize(1000, 1001)
+        << QStringLiteral("1000 × 1001 pixels are too many: an image may have up to 1.0 megapixels.");
+    QTest::newRow("height typed past the limit")
+        << qint64(1000000) << 64 * megabyte << QSize(800, 500500)
+        << QStringLiteral("800 × 500500 pixels are too many: an image may have up to 1.0 megapixels.");
+    // Four bytes a pixel: 4 MB hold 1024 × 1024.
+    QTest::newRow("memory at the limit") << qint64(1) << qint64(0) << QSize(1024, 1024) << QString();
+    QTest::newRow("memory beyond")
+        << qint64(1) << qint64(0) << QSize(1024, 1025)
+        << QStringLiteral("1024 × 1025 pixels would need 5 MB of memory: an image may take up to 4 MB.");
+}
+
+// A size beyond what opening would accept is refused in the dialog itself: it stays open, says why, and OK
+// cannot be pressed until the size fits.
+void TestDialogs::newRefusesSizesBeyondTheBudget()
+{
+    QFETCH(qint64, maxPixels);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QSize, size);
+    QFETCH(QString, reason);
+    // Rows with a pixel limit of 1 test memory alone: the pixels are not what is limited there.
+    const DecodeBudget budget(
+        maxPixels == 1 ? DecodeBudget::hardMaxPixels : maxPixels, maxBytes == 0 ? (qint64(4) << 20) : maxBytes);
+    QtDialogNew dialog(nullptr, budget);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    spinBoxes(&dialog).at(0)->setValue(size.width());
+    spinBoxes(&dialog).at(1)->setValue(size.height());
+    QCOMPARE(dialog.size(), size);
+    QCOMPARE(dialog.refusal(), reason);
+    auto *label = dialog.findChild<QLabel *>(QStringLiteral("reason"));
+    QVERIFY(label);
+    QCOMPARE(label->isVisible(), !reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(label->text(), reason);
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QCOMPARE(ok->isEnabled(), reason.isEmpty());
+
+    // Enter, or a caller, asking to accept.
+    QTest::keyClick(spinBoxes(&dialog).at(1), Qt::Key_Return);
+    dialog.accept();
+    QCOMPARE(dialog.isVisible(), !reason.isEmpty());
+    QCOMPARE(dialog.result(), reason.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    verifyFixedFrame(&dialog);
+
+    if (!reason.isEmpty()) {
+        // Brought back within the budget, the reason goes and the size can be taken.
+        spinBoxes(&dialog).at(1)->setValue(1);
+        QVERIFY(!label->isVisible());
+        QVERIFY(ok->isEnabled());
+        ok->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
 }
 
 void TestDialogs::propertiesOfImageFile_data()

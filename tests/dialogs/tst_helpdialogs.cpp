@@ -5,9 +5,12 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 class TestHelpDialogs : public QObject {
     Q_OBJECT
@@ -24,6 +27,8 @@ private slots:
     void compilerDate();
     void splashClosesEarly_data();
     void splashClosesEarly();
+    void splashGivesWayToModalWindows_data();
+    void splashGivesWayToModalWindows();
     void splashBarsGrowThenClose();
 
     void aboutLinks();
@@ -154,6 +159,55 @@ void TestHelpDialogs::splashClosesEarly()
     QTRY_VERIFY(splash.isNull());
 }
 
+void TestHelpDialogs::splashGivesWayToModalWindows_data()
+{
+    QTest::addColumn<int>("modality");
+    QTest::addColumn<bool>("messageBox");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("application-modal dialog") << int(Qt::ApplicationModal) << false << true;
+    QTest::newRow("window-modal dialog") << int(Qt::WindowModal) << false << true;
+    QTest::newRow("message box") << int(Qt::ApplicationModal) << true << true;
+    QTest::newRow("window that is not modal") << int(Qt::NonModal) << false << false;
+}
+
+// The splash stays on top of everything: a question asked at start (unsaved work to recover) must not wait
+// under it for its ten seconds.
+void TestHelpDialogs::splashGivesWayToModalWindows()
+{
+    QFETCH(int, modality);
+    QFETCH(bool, messageBox);
+    QFETCH(bool, closes);
+    // Far from its own end, which would close it anyway.
+    QVERIFY(QtDialogSplash::ticks() < 300);
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QPointer<QtDialogSplash> splash = new QtDialogSplash(&main, QSize(900, 600));
+    splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+
+    std::unique_ptr<QDialog> dialog;
+    if (messageBox)
+        dialog = std::make_unique<QMessageBox>(
+            QMessageBox::Question, QString(), QStringLiteral("Restore?"), QMessageBox::Yes | QMessageBox::No, &main);
+    else
+        dialog = std::make_unique<QDialog>(&main);
+    dialog->setWindowModality(Qt::WindowModality(modality));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 1000);
+    } else {
+        QTest::qWait(200);
+        QVERIFY(splash);
+        QVERIFY(splash->isVisible());
+        splash->close();
+        QTRY_VERIFY(splash.isNull());
+    }
+    QVERIFY(QtDialogSplash::ticks() < 400);
+}
+
 void TestHelpDialogs::splashBarsGrowThenClose()
 {
     QPointer<QtDialogSplash> splash = new QtDialogSplash(nullptr, QSize(900, 600));
@@ -184,6 +238,7 @@ void TestHelpDialogs::splashBarsGrowThenClose()
 
 void TestHelpDialogs::aboutLinks()
 {
+    QCoreApplication::setApplicationVersion(QStringLiteral("7.4.1"));
     QtDialogAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
     QVERIFY(about.windowFlags() & Qt::WindowContextHelpButtonHint);
@@ -195,6 +250,9 @@ void TestHelpDialogs::aboutLinks()
     QVERIFY(labels.at(0)->text().contains(QStringLiteral("Written by")));
     QVERIFY(labels.at(0)->font().weight() >= QFont::Bold);
     QVERIFY(labels.at(1)->text().contains(QStringLiteral("href=\"%1\"").arg(QtDialogAbout::guidePage())));
+    // The version running, beside the name the user knows it by.
+    QVERIFY2(labels.at(1)->text().contains(QGuiApplication::applicationDisplayName() + QStringLiteral(" 7.4.1")),
+        qPrintable(labels.at(1)->text()));
     QCOMPARE(labels.at(1)->font().weight(), QFont::Normal);
     for (QLabel *label : labels) {
         QVERIFY(label->openExternalLinks());

@@ -1,10 +1,14 @@
 #include "ImageCompare.h"
 #include "MainWindow.h"
 #include "QtApplication.h"
+#include "QtBrush.h"
+#include "QtFont.h"
 #include "QtImageList.h"
 #include "QtMdiArea.h"
 #include "QtMdiWindow.h"
+#include "QtPen.h"
 #include "QtStatusBar.h"
+#include "QtToolMediator.h"
 #include "QtWidgetImage.h"
 #include "Reference.h"
 #include "TransparencyGrid.h"
@@ -191,8 +195,10 @@ private slots:
         QTest::addColumn<QPointF>("widget");
         QTest::addColumn<QPoint>("pixel");
         QTest::newRow("200 %") << QSize(100, 60) << 2.0 << QPointF(101, 51) << QPoint(50, 25);
-        QTest::newRow("100 %") << QSize(100, 60) << 1.0 << QPointF(7.4, 8.6) << QPoint(7, 9);
-        QTest::newRow("50 %") << QSize(100, 60) << 0.5 << QPointF(10, 10) << QPoint(20, 20);
+        // A position inside a widget pixel maps to what that pixel shows, wherever in it the position lies.
+        QTest::newRow("100 %") << QSize(100, 60) << 1.0 << QPointF(7.4, 8.6) << QPoint(7, 8);
+        // Shrunk, a widget pixel shows the image pixel under its centre: pixel 10 covers 20 and 21, shows 21.
+        QTest::newRow("50 %") << QSize(100, 60) << 0.5 << QPointF(10, 10) << QPoint(21, 21);
         QTest::newRow("odd size at 300 %") << QSize(7, 3) << 3.0 << QPointF(20, 8) << QPoint(6, 2);
     }
     void mapping()
@@ -206,6 +212,78 @@ private slots:
         canvas.zoomBy(zoom);
         const QPointF mapped = canvas.mapToImage(widget);
         QCOMPARE(QPoint(int(mapped.x()), int(mapped.y())), pixel);
+    }
+
+    // At every zoom, the position the status bar reports, the picker picks and the tools draw at is the pixel
+    // painted under the cursor, also on both sides of every edge between enlarged or shrunk pixels.
+    void positionMapsToThePaintedPixel_data()
+    {
+        QTest::addColumn<double>("zoom");
+        for (double zoom : { 3.14, 1.0, 1.1, 2.0, 7.77, 0.9, 0.5, 0.37 })
+            QTest::addRow("%g %%", zoom * 100) << zoom;
+    }
+    void positionMapsToThePaintedPixel()
+    {
+        QFETCH(double, zoom);
+        // Each pixel its own colour: red names its column, green its row.
+        QImage picture(230, 40, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x, y, 90));
+        QtStatusBar statusBar(nullptr);
+        QtWidgetImage canvas(nullptr, &statusBar, nullptr);
+        canvas.setImage(picture);
+        canvas.zoomBy(zoom);
+        QtPen pen;
+        QtBrush brush;
+        QtFont font;
+        canvas.toolMediator()->setTool(QtToolMediator::Picker, &pen, &brush, &font);
+        const QImage painted = canvas.grab().toImage();
+        QCOMPARE(painted.size(), canvas.size());
+
+        // The widget pixels on both sides of each edge between two painted pixels, along both axes.
+        QVector<QPoint> atEdges;
+        const int middleY = painted.height() / 2;
+        const int middleX = painted.width() / 2;
+        for (int x = 1; x < painted.width(); ++x)
+            if (painted.pixel(x, middleY) != painted.pixel(x - 1, middleY))
+                atEdges << QPoint(x - 1, middleY) << QPoint(x, middleY);
+        for (int y = 1; y < painted.height(); ++y)
+            if (painted.pixel(middleX, y) != painted.pixel(middleX, y - 1))
+                atEdges << QPoint(middleX, y - 1) << QPoint(middleX, y);
+        QVERIFY(atEdges.size() > 20);
+
+        QStringList wrong;
+        for (const QPoint &at : qAsConst(atEdges)) {
+            const QRgb shown = painted.pixel(at);
+            const QPoint expected(qRed(shown), qGreen(shown));
+            const QString where
+                = QStringLiteral("(%1, %2) shows %3, %4: ").arg(at.x()).arg(at.y()).arg(expected.x()).arg(expected.y());
+            // Anywhere inside the widget pixel.
+            for (double fraction : { 0.0, 0.5, 0.95 }) {
+                const QPointF position(at.x() + fraction, at.y() + fraction);
+                if (canvas.pixelAt(position) != expected)
+                    wrong << where
+                            + QStringLiteral("pixelAt %1, %2")
+                                  .arg(canvas.pixelAt(position).x())
+                                  .arg(canvas.pixelAt(position).y());
+                const QPointF mapped = canvas.mapToImage(position);
+                if (QPoint(int(mapped.x()), int(mapped.y())) != expected)
+                    wrong << where + QStringLiteral("tools get %1, %2").arg(mapped.x()).arg(mapped.y());
+            }
+            QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&canvas, &move);
+            const QString position = QStringLiteral("Position: %1, %2").arg(expected.x()).arg(expected.y());
+            if (statusBar.positionText() != position)
+                wrong << where + statusBar.positionText();
+            QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&canvas, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&canvas, &release);
+            if (pen.color().rgb() != shown)
+                wrong << where + QStringLiteral("picked %1").arg(pen.color().name());
+        }
+        QCOMPARE(wrong, QStringList());
     }
 
     void statusBarFollowsTheCursorWhileZoomed()

@@ -105,6 +105,78 @@ private slots:
         QCOMPARE_IMAGES(shown, expectedDevicePixels(picture, deviceSize, canvas.logicalDpiX(), canvas.logicalDpiY()));
     }
 
+    // A position maps to the image pixel that the device pixel under it shows, on this screen of two device
+    // pixels per widget pixel and on one of one and a half, where positions fall inside widget pixels.
+    void positionMapsToThePaintedDevicePixel_data()
+    {
+        QTest::addColumn<double>("fraction"); // 0: the screen's own ratio
+        QTest::addColumn<double>("zoom");
+        for (double fraction : { 0.0, 1.5 })
+            for (double zoom : { 1.0, 3.14, 0.37, 1.61051 })
+                QTest::addRow("ratio %g, zoom %g", fraction == 0.0 ? double(ratio) : fraction, zoom)
+                    << fraction << zoom;
+    }
+    void positionMapsToThePaintedDevicePixel()
+    {
+        QFETCH(double, fraction);
+        QFETCH(double, zoom);
+        // Each pixel its own colour: red names its column, green its row.
+        QImage picture(230, 40, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x, y, 90));
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        canvas.setImage(picture);
+        canvas.zoomBy(zoom);
+        const double deviceRatio = fraction == 0.0 ? double(ratio) : fraction;
+        const QSize deviceSize(qRound(canvas.width() * deviceRatio), qRound(canvas.height() * deviceRatio));
+        QImage shown(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(deviceRatio);
+        shown.fill(Qt::black);
+        canvas.render(&shown);
+        shown.setDevicePixelRatio(1);
+
+        QVector<QPoint> atEdges;
+        const int middleY = shown.height() / 2;
+        const int middleX = shown.width() / 2;
+        for (int x = 1; x < shown.width(); ++x)
+            if (shown.pixel(x, middleY) != shown.pixel(x - 1, middleY))
+                atEdges << QPoint(x - 1, middleY) << QPoint(x, middleY);
+        for (int y = 1; y < shown.height(); ++y)
+            if (shown.pixel(middleX, y) != shown.pixel(middleX, y - 1))
+                atEdges << QPoint(middleX, y - 1) << QPoint(middleX, y);
+        QVERIFY(atEdges.size() > 20);
+
+        QStringList wrong;
+        for (const QPoint &device : qAsConst(atEdges)) {
+            const QRgb colour = shown.pixel(device);
+            const QPoint expected(qRed(colour), qGreen(colour));
+            // The window system reports whole device pixels divided by the ratio; anywhere inside the device pixel
+            // is the same pixel.
+            for (double inside : { 0.0, 0.5, 0.9 }) {
+                const QPointF position((device.x() + inside) / deviceRatio, (device.y() + inside) / deviceRatio);
+                const QPoint mapped = fraction == 0.0
+                    ? canvas.pixelAt(position)
+                    : QtWidgetImage::pixelAt(position, picture.size(), canvas.size(), deviceRatio);
+                const QPointF forTools = fraction == 0.0
+                    ? canvas.mapToImage(position)
+                    : QtWidgetImage::mapToImage(position, picture.size(), canvas.size(), deviceRatio);
+                if (mapped != expected || QPoint(int(forTools.x()), int(forTools.y())) != expected)
+                    wrong << QStringLiteral("device (%1, %2) + %3 shows %4, %5; mapped %6, %7; tools %8, %9")
+                                 .arg(device.x())
+                                 .arg(device.y())
+                                 .arg(inside)
+                                 .arg(expected.x())
+                                 .arg(expected.y())
+                                 .arg(mapped.x())
+                                 .arg(mapped.y())
+                                 .arg(forTools.x())
+                                 .arg(forTools.y());
+            }
+        }
+        QCOMPARE(wrong, QStringList());
+    }
+
     // A cell of the grid is a length in millimetres at the logical resolution: twice as many device pixels.
     void checkerboardKeepsItsPhysicalSize()
     {

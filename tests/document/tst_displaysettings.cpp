@@ -22,7 +22,8 @@ private slots:
 
     void defaults();
     void writtenThenReadBack();
-    void missingKeysReadAsEmpty();
+    void missingOrInvalidKeysKeepDefaults();
+    void invalidValuesAreNotWritten();
     void dimensionReadIntoGridRange_data();
     void dimensionReadIntoGridRange();
     void changedOnlyWhenSomethingDiffers_data();
@@ -109,20 +110,41 @@ void TestDisplaySettings::writtenThenReadBack()
     QCOMPARE(read.selectColor2.alpha(), 128);
 }
 
-void TestDisplaySettings::missingKeysReadAsEmpty()
+void TestDisplaySettings::missingOrInvalidKeysKeepDefaults()
 {
     const QString fileName = iniFile(QStringLiteral("partial.ini"));
     {
         QSettings settings(fileName, QSettings::IniFormat);
         settings.setValue(QStringLiteral("SelectColor2"), QColor(9, 8, 7));
         settings.setValue(QStringLiteral("TransparentColor1"), QStringLiteral("not a colour"));
+        settings.setValue(QStringLiteral("TransparentColor2"), QColor());
     }
     const DisplaySettings::Values read = DisplaySettings::Values::read(QSettings(fileName, QSettings::IniFormat));
-    QVERIFY(!read.selectColor1.isValid());
+    QCOMPARE(read.selectColor1, QColor(Qt::black));
     QCOMPARE(read.selectColor2, QColor(9, 8, 7));
-    QVERIFY(!read.transparentColor1.isValid());
-    QVERIFY(!read.transparentColor2.isValid());
-    QCOMPARE(read.transparentDimension, 0);
+    QCOMPARE(read.transparentColor1, QColor(Qt::gray));
+    QCOMPARE(read.transparentColor2, QColor(Qt::darkGray));
+    QCOMPARE(read.transparentDimension, 2);
+}
+
+// Values set in place (the application's named members) may be anything; the file only ever gets valid ones.
+void TestDisplaySettings::invalidValuesAreNotWritten()
+{
+    const QString fileName = iniFile(QStringLiteral("sanitised.ini"));
+    DisplaySettings::Values values = someValues();
+    values.selectColor1 = QColor();
+    values.transparentColor2 = QColor();
+    values.transparentDimension = -3;
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        values.write(settings);
+    }
+    const QSettings settings(fileName, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("SelectColor1")).value<QColor>(), QColor(Qt::black));
+    QCOMPARE(settings.value(QStringLiteral("SelectColor2")).value<QColor>(), someValues().selectColor2);
+    QCOMPARE(settings.value(QStringLiteral("TransparentColor1")).value<QColor>(), someValues().transparentColor1);
+    QCOMPARE(settings.value(QStringLiteral("TransparentColor2")).value<QColor>(), QColor(Qt::darkGray));
+    QCOMPARE(settings.value(QStringLiteral("TransparentDimension")).toInt(), 0);
 }
 
 void TestDisplaySettings::dimensionReadIntoGridRange_data()
@@ -134,7 +156,7 @@ void TestDisplaySettings::dimensionReadIntoGridRange_data()
     QTest::newRow("5000 mm") << QVariant(5000) << 100;
     QTest::newRow("near 2^31") << QVariant(2147483000) << 100;
     QTest::newRow("negative") << QVariant(-4) << 0;
-    QTest::newRow("text") << QVariant(QStringLiteral("wide")) << 0;
+    QTest::newRow("text keeps the default") << QVariant(QStringLiteral("wide")) << 2;
 }
 
 void TestDisplaySettings::dimensionReadIntoGridRange()

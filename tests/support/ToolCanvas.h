@@ -36,7 +36,7 @@ public:
     QImage image() const { return *widget.currentImage(); }
     int states() const { return widget.imageList()->count(); }
     void zoom(double factor) { widget.zoomBy(factor); }
-    /// Where the canvas puts an image position after the widget position has been rounded.
+    /// Where the canvas maps an image position given at the current zoom (QtWidgetImage::mapToImage).
     QPointF mapped(const QPointF &imagePosition) const { return widget.mapToImage(imagePosition * widget.zoom()); }
 
     void press(const QPointF &at, Qt::MouseButton button = Qt::LeftButton)

@@ -330,7 +330,8 @@ void TestTextPickerTools::previewFollowsCursorAndClickRecordsIt()
     QVERIFY(inkIn(canvas.shown()).contains(QPoint(60, 40)));
     canvas.move({ 170.25, 110.5 });
     const QImage previewed = canvas.shown().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(tool->position(), QPointF(170, 111));
+    // The pixel under the cursor.
+    QCOMPARE(tool->position(), QPointF(170, 110));
     const QRect ink = inkIn(previewed);
     QVERIFY2(QRect(140, 95, 60, 35).contains(ink), qPrintable(describe(ink)));
     QCOMPARE(canvas.states(), 1);
@@ -351,11 +352,11 @@ void TestTextPickerTools::previewFollowsCursorAndClickRecordsIt()
     canvas.widget.undo();
     QCOMPARE_IMAGES(canvas.image(), original);
 
-    // At 200 % the anchor is the image position under the cursor.
+    // At 200 % the anchor is the image position under the cursor: the widget pixel's own, (121, 80).
     canvas.zoom(2.0);
     canvas.move({ 60.5, 40.25 });
     QCOMPARE(tool->position(), canvas.mapped({ 60.5, 40.25 }));
-    QCOMPARE(tool->position(), QPointF(60.5, 40.5));
+    QCOMPARE(tool->position(), QPointF(60.5, 40));
 }
 
 // The recorded area covers all the tool draws: italic, rotated, several lines, a wide antialiased outline.
@@ -538,17 +539,17 @@ void TestTextPickerTools::picksAlpha()
     QCOMPARE(canvas.pen.color().alpha(), pixel.alpha());
 }
 
-// A position one past the last pixel (the far half of the canvas's last widget pixel rounds to the canvas width)
-// has no colour: nothing is picked, no invalid colour reaches the models.
+// A position on the canvas's far edge lies past the last pixel and has no colour: nothing is picked, no invalid
+// colour reaches the models. Anywhere inside the last widget pixel picks the last pixel, which it shows.
 void TestTextPickerTools::clickPastLastPixelPicksNothing()
 {
     ToolCanvas canvas(filledImage(red, 30, 20));
     QSignalSpy penSpy(&canvas.pen, &QtPen::colorChanged);
     usePicker(canvas);
-    canvas.click({ 29.6, 5 });
+    canvas.click({ 30, 5 });
     QCOMPARE(penSpy.count(), 0);
     QCOMPARE(canvas.pen.color(), QColor(Qt::green));
-    canvas.click({ 29.4, 5 });
+    canvas.click({ 29.6, 5 });
     QCOMPARE(canvas.pen.color(), red);
 }
 

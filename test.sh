@@ -24,7 +24,8 @@ has_libfuzzer() {
     command -v clang++ >/dev/null \
         && echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null
 }
-clang_options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_BENCH=ON -DQUILLMARK_SANITIZE=ON)
+# The benchmarks build in the gcc build only: building them twice adds to every CI run.
+clang_options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_BENCH=OFF -DQUILLMARK_SANITIZE=ON)
 if has_libfuzzer; then
     clang_options+=(-DQUILLMARK_FUZZ=ON)
 fi

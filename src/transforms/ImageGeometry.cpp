@@ -24,14 +24,23 @@ template <typename Pixel> void reverseRow(const uchar *source, uchar *target, in
         *to-- = from[x];
 }
 
-// The pixels at byte offsets `columns` of a source line, one after the other.
-template <typename Pixel> void pickPixels(const uchar *source, uchar *target, const std::vector<qsizetype> &columns)
+// A result line of `width` pixels of `Bytes` bytes from a source line of `sourceWidth`: each pixel the one
+// under its centre, x = (2i + 1) × sourceWidth / (2 × width), stepped without a division per pixel.
+template <size_t Bytes> void pickPixels(const uchar *source, uchar *target, int sourceWidth, int width)
 {
-    auto *to = reinterpret_cast<Pixel *>(target);
-    for (const qsizetype offset : columns) {
-        Pixel pixel;
-        std::memcpy(&pixel, source + offset, sizeof(Pixel));
-        *to++ = pixel;
+    const qint64 denominator = 2 * qint64(width);
+    const qint64 step = 2 * qint64(sourceWidth) / denominator;
+    const qint64 stepRest = 2 * qint64(sourceWidth) % denominator;
+    qint64 x = qint64(sourceWidth) / denominator;
+    qint64 rest = qint64(sourceWidth) % denominator;
+    for (int i = 0; i < width; ++i, target += Bytes) {
+        std::memcpy(target, source + x * qint64(Bytes), Bytes);
+        x += step;
+        rest += stepRest;
+        if (rest >= denominator) {
+            rest -= denominator;
+            ++x;
+        }
     }
 }
 
@@ -162,36 +171,30 @@ QImage resized(const QImage &source, const QSize &size, RowBandRunner *runner)
     // What the toolkit's scaling keeps.
     ImageMemory::copyMetadata(target, source);
     target.setOffset(QPoint());
-    const int bytes = source.depth() / 8;
-    const qint64 width = size.width();
-    const qint64 height = size.height();
-    // Source pixel under the centre of each result pixel: (2x + 1) / 2 × w / width, in whole numbers.
-    std::vector<qsizetype> columns(static_cast<size_t>(width));
-    for (qint64 x = 0; x < width; ++x)
-        columns[size_t(x)] = qsizetype((2 * x + 1) * source.width() / (2 * width)) * bytes;
     uchar *bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
+    const int sourceWidth = source.width();
+    const int width = size.width();
     const bool done = orPlain(runner)->runRows(size.height(), [&](int y) {
-        const uchar *from = source.constScanLine(int((2 * qint64(y) + 1) * source.height() / (2 * height)));
+        // The source line under the centre of the result line, as for the pixels.
+        const uchar *from
+            = source.constScanLine(int((2 * qint64(y) + 1) * source.height() / (2 * qint64(size.height()))));
         uchar *to = bits + y * stride;
-        switch (bytes) {
-        case 1:
-            pickPixels<quint8>(from, to, columns);
-            break;
-        case 2:
-            pickPixels<quint16>(from, to, columns);
-            break;
-        case 4:
-            pickPixels<quint32>(from, to, columns);
-            break;
+        switch (source.depth()) {
         case 8:
-            pickPixels<quint64>(from, to, columns);
+            pickPixels<1>(from, to, sourceWidth, width);
+            break;
+        case 16:
+            pickPixels<2>(from, to, sourceWidth, width);
+            break;
+        case 24:
+            pickPixels<3>(from, to, sourceWidth, width);
+            break;
+        case 32:
+            pickPixels<4>(from, to, sourceWidth, width);
             break;
         default:
-            for (const qsizetype offset : columns) {
-                std::memcpy(to, from + offset, size_t(bytes));
-                to += bytes;
-            }
+            pickPixels<8>(from, to, sourceWidth, width);
             break;
         }
     });

@@ -251,8 +251,10 @@ private slots:
         QTest::addColumn<QSize>("from");
         QTest::addColumn<QSize>("to");
         const int beyond = ImageGeometry::scaledSideLimit + 1;
+        // 6 to 32769 puts some centres exactly on the border between two source pixels.
         const QPair<QSize, QSize> sizes[] = { { QSize(7, 3), QSize(beyond, 3) }, { QSize(3, 5), QSize(2, beyond + 9) },
-            { QSize(40003, 2), QSize(beyond + 17, 1) } };
+            { QSize(40003, 2), QSize(beyond + 17, 1) }, { QSize(6, 2), QSize(beyond + 1, 2) },
+            { QSize(2, 6), QSize(1, beyond + 1) } };
         for (int f = QImage::Format_RGB32; f <= lastFormat; ++f)
             for (const auto &size : sizes)
                 QTest::newRow(ImageFixtures::formatTag(QImage::Format(f)) + "-" + sizeTag(size.first).toLatin1()

@@ -106,6 +106,8 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     window->canvas()->setPenModel(qtPen());
     connect(
         window->canvas()->transformMediator(), &QtTransformMediator::transformFailed, this, &MainWindow::showMessage);
+    // Combine reads its second image within the budget that opening keeps.
+    window->canvas()->transformMediator()->setDecodeBudget(m_opener->budget());
     new RecoveryWatch(m_recovery, window->canvas());
     m_mdiArea->addSubWindow(window);
     return window;

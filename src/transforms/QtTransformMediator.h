@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DecodeBudget.h"
+
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -67,9 +70,15 @@ public:
     bool blur();
     bool control();
     bool colorReduction();
-    /// Asks for the second image in a file dialog first; a file that cannot be read counts as an empty
-    /// image, which leaves the current image alone (converted to 32-bit ARGB).
+    /// Asks for the second image in a file dialog first and reads it as opening does: off the GUI thread, within
+    /// the decode budget, with a progress window and Cancel when it takes long. A file that is not there, is no
+    /// regular file, does not decode or is beyond the budget, or a read the user cancels, records nothing and
+    /// says why (transformFailed()).
     bool combine();
+
+    /// The budget within which Combine reads its second image; the defaults until one is given.
+    void setDecodeBudget(const DecodeBudget &budget);
+    DecodeBudget decodeBudget() const;
 
     /// The transform of the last run (owned), or null before the first.
     QtTransform *currentTransform() const;
@@ -84,7 +93,8 @@ public:
     QtDialogTransformTrim *dialogTrim() const;
 
 signals:
-    /// A transform without a dialog could not make its result; the message says why.
+    /// A transform without a dialog could not make its result, or Combine could not read its second image;
+    /// the message says why.
     void transformFailed(const QString &_sReason);
 
 private:
@@ -94,6 +104,8 @@ private:
     /// Applies `transform` (taking it over as the current transform) under the wait cursor.
     bool applyTransform(QtTransform *transform);
     void setCurrentTransform(QtTransform *transform);
+    /// The decoded second image of Combine, or a null image and why not.
+    QImage readSecondImage(const QString &fileName, QString *why);
     bool hasImage() const;
 
     QtWidgetImage *m_widgetImage;
@@ -108,4 +120,5 @@ private:
     QPointer<QtDialogTransformRotate> m_dialogRotate;
     QPointer<QtDialogTransformTrim> m_dialogTrim;
     QtTransform *m_currentTransform = nullptr;
+    DecodeBudget m_decodeBudget;
 };

@@ -107,7 +107,7 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     window->canvas()->setPenModel(qtPen());
     connect(
         window->canvas()->transformMediator(), &QtTransformMediator::transformFailed, this, &MainWindow::showMessage);
-    // The editor makes no image that it would refuse to open.
+    // The editor makes no image that it would refuse to open, and Combine reads within the same budget.
     window->canvas()->transformMediator()->setBudget(m_opener->budget());
     new RecoveryWatch(m_recovery, window->canvas());
     m_mdiArea->addSubWindow(window);

@@ -1,7 +1,6 @@
 #include "QtTransformBlur.h"
 
 #include "BlurImage.h"
-#include "PixelRows.h"
 
 QtTransformBlur::QtTransformBlur(QtWidgetImage *widgetImage)
     : QtTransform(widgetImage)
@@ -16,8 +15,8 @@ QString QtTransformBlur::title() const { return tr("Blur"); }
 
 QImage QtTransformBlur::compute(const QImage &source, RowBandRunner *)
 {
-    // The pixmap of the source, the effect's own buffer and the result.
-    if (!fits(source.size(), PixelRows::resultFormat(source), 3))
+    // The source with its repeated edges, the effect's own buffer of at least that size, and the result.
+    if (!fits(BlurImage::paddedSize(source.size(), m_radius), BlurImage::paddedFormat(source), 3))
         return QImage();
     return BlurImage::blur(source, m_radius);
 }

@@ -1,5 +1,6 @@
 #include "QtTransformMediator.h"
 
+#include "ImageDecoder.h"
 #include "QtDialogTransformBlur.h"
 #include "QtDialogTransformColorReduction.h"
 #include "QtDialogTransformCombine.h"
@@ -26,9 +27,12 @@
 #include "QtTransformRotate.h"
 #include "QtTransformTrim.h"
 #include "QtWidgetImage.h"
+#include "QtWorkProgress.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <memory>
 
@@ -281,8 +285,13 @@ bool QtTransformMediator::combine()
             return false;
         fileName = files.selectedFiles().constFirst();
     }
-    // Read for this run only; unreadable files give an empty image, which blends nothing in.
-    const QImage second(fileName);
+    // Read for this run only.
+    QString why;
+    const QImage second = readSecondImage(fileName, &why);
+    if (second.isNull()) {
+        emit transformFailed(why);
+        return false;
+    }
     m_dialogCombine->setImage(m_widgetImage->imageList()->current());
     m_dialogCombine->setSecondImage(&second);
     const bool recorded = runDialog(m_dialogCombine, [this] {
@@ -296,6 +305,50 @@ bool QtTransformMediator::combine()
     if (auto *transform = qobject_cast<QtTransformCombine *>(m_currentTransform))
         transform->setSecondImage(nullptr);
     return recorded;
+}
+
+QImage QtTransformMediator::readSecondImage(const QString &fileName, QString *why)
+{
+    const QFileInfo info(fileName);
+    const QString name = info.fileName();
+    // As opening has it: a folder, pipe or device is no image file, and a pipe may never end.
+    if (!info.isFile()) {
+        *why = info.exists()
+            ? tr("\"%1\" cannot be combined: it is a folder, pipe or device, not an image file.").arg(name)
+            : tr("\"%1\" cannot be combined: it is not there.").arg(name);
+        return QImage();
+    }
+    QtWorkProgress progress(tr("Combine"), tr("Opening \"%1\"…").arg(name), m_widgetImage->window());
+    ImageDecoder decoder(m_budget);
+    DecodeResult result;
+    bool done = false;
+    QEventLoop loop;
+    connect(&decoder, &ImageDecoder::finished, &loop, [&](const DecodeResult &decoded) {
+        result = decoded;
+        done = true;
+        loop.quit();
+    });
+    connect(&decoder, &ImageDecoder::progressChanged, &progress,
+        [&progress](int percent) { progress.setFraction(percent / 100.0); });
+    // Hands back the cancelled result at once, which ends the wait.
+    connect(&progress, &QtWorkProgress::cancelled, &decoder, &ImageDecoder::cancel);
+    progress.begin();
+    decoder.start(fileName);
+    if (!done)
+        loop.exec();
+    progress.end();
+    switch (result.status) {
+    case DecodeResult::Decoded:
+        return result.image;
+    case DecodeResult::Cancelled:
+        *why = tr("Combine cancelled: \"%1\" was not read.").arg(name);
+        break;
+    case DecodeResult::Refused:
+    case DecodeResult::Failed:
+        *why = tr("\"%1\" cannot be combined. %2").arg(name, result.reason);
+        break;
+    }
+    return QImage();
 }
 
 bool QtTransformMediator::runDialog(QtDialogTransform *dialog, const std::function<QtTransform *()> &build)

@@ -2,6 +2,7 @@
 
 #include "DecodeBudget.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -70,11 +71,14 @@ public:
     bool blur();
     bool control();
     bool colorReduction();
-    /// Asks for the second image in a file dialog first; a file that cannot be read counts as an empty
-    /// image, which leaves the current image alone (converted to 32-bit ARGB).
+    /// Asks for the second image in a file dialog first and reads it as opening does: off the GUI thread, within
+    /// the decode budget, with a progress window and Cancel when it takes long. A file that is not there, is no
+    /// regular file, does not decode or is beyond the budget, or a read the user cancels, records nothing and
+    /// says why (transformFailed()).
     bool combine();
 
-    /// How large a result may be: the budget that opening keeps to, DecodeBudget::defaults() until set.
+    /// The budget that opening keeps to, DecodeBudget::defaults() until set: how large a result may be, and
+    /// within which Combine reads its second image.
     void setBudget(const DecodeBudget &budget);
     DecodeBudget budget() const;
 
@@ -91,7 +95,8 @@ public:
     QtDialogTransformTrim *dialogTrim() const;
 
 signals:
-    /// A transform refused to make its result; the message says why.
+    /// A transform refused to make its result, or Combine could not read its second image; the message says
+    /// why.
     void transformFailed(const QString &_sReason);
 
 private:
@@ -101,6 +106,8 @@ private:
     /// Applies `transform` (taking it over as the current transform) under the wait cursor.
     bool applyTransform(QtTransform *transform);
     void setCurrentTransform(QtTransform *transform);
+    /// The decoded second image of Combine, or a null image and why not.
+    QImage readSecondImage(const QString &fileName, QString *why);
     bool hasImage() const;
 
     QtWidgetImage *m_widgetImage;

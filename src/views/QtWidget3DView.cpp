@@ -242,7 +242,9 @@ void QtWidget3DView::mouseMoveEvent(QMouseEvent *event)
         m_axisY->normalize();
         m_axisZ->normalize();
     } else if (m_dragButton == 2) {
-        const double s = m_homeDistance * 5e-7;
+        // The pan shifts the frustum's window, which moves the whole picture alike, whatever its depth: the
+        // widget's width spans 0.2 of pan.
+        const double s = 0.2 / qMax(1, width());
         m_panX -= dx * s;
         m_panY += dy * s;
     } else {
@@ -292,6 +294,71 @@ void QtWidget3DView::initializeGL()
         m_imageSurface->computeSurface();
 }
 
+std::array<double, 16> QtWidget3DView::projectionMatrix() const
+{
+    // The frustum of near plane 0.2 scaled out to where the scene begins: the same picture, with depth
+    // precision for surfaces thousands of units away.
+    const double w = qMax(1, width());
+    const double h = qMax(1, height());
+    const double c = 0.1 * h / w;
+    const double radius
+        = std::sqrt(std::pow(m_image.width() / 2.0, 2) + std::pow(m_image.height() / 2.0, 2) + std::pow(m_highScale, 2))
+        + 1.0;
+    const double nearPlane = qMax(0.2, m_distance - radius);
+    const double k = nearPlane / 0.2;
+    const double farPlane = qMax(1000000.0, m_distance + radius);
+    const double left = (m_panX - 0.1) * k;
+    const double right = (m_panX + 0.1) * k;
+    const double bottom = (m_panY - c) * k;
+    const double top = (m_panY + c) * k;
+    // glFrustum's matrix.
+    std::array<double, 16> m {};
+    m[0] = 2 * nearPlane / (right - left);
+    m[5] = 2 * nearPlane / (top - bottom);
+    m[8] = (right + left) / (right - left);
+    m[9] = (top + bottom) / (top - bottom);
+    m[10] = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    m[11] = -1;
+    m[14] = -2 * farPlane * nearPlane / (farPlane - nearPlane);
+    return m;
+}
+
+std::array<double, 16> QtWidget3DView::cameraMatrix() const
+{
+    const QoVector3D &x = *m_axisX;
+    const QoVector3D &y = *m_axisY;
+    const QoVector3D &z = *m_axisZ;
+    // The rotation, then a translation by -distance * Z, as one matrix.
+    const double tx = -m_distance * z.x();
+    const double ty = -m_distance * z.y();
+    const double tz = -m_distance * z.z();
+    return { x.x(), y.x(), z.x(), 0, x.y(), y.y(), z.y(), 0, x.z(), y.z(), z.z(), 0,
+        x.x() * tx + x.y() * ty + x.z() * tz, y.x() * tx + y.y() * ty + y.z() * tz,
+        z.x() * tx + z.y() * ty + z.z() * tz, 1 };
+}
+
+QPointF QtWidget3DView::mapFromWorld(double x, double y, double z) const
+{
+    const std::array<double, 16> p = projectionMatrix();
+    const std::array<double, 16> c = cameraMatrix();
+    const double world[4] = { x, y, z, 1 };
+    double eye[4];
+    double clip[4];
+    for (int row = 0; row < 4; ++row) {
+        eye[row] = 0;
+        for (int column = 0; column < 4; ++column)
+            eye[row] += c[size_t(column * 4 + row)] * world[column];
+    }
+    for (int row = 0; row < 4; ++row) {
+        clip[row] = 0;
+        for (int column = 0; column < 4; ++column)
+            clip[row] += p[size_t(column * 4 + row)] * eye[column];
+    }
+    const double ndcX = clip[0] / clip[3];
+    const double ndcY = clip[1] / clip[3];
+    return QPointF((ndcX + 1) / 2 * width(), (1 - ndcY) / 2 * height());
+}
+
 void QtWidget3DView::resizeGL(int w, int h)
 {
     const qreal ratio = devicePixelRatioF();
@@ -306,28 +373,12 @@ void QtWidget3DView::paintGL()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_gl->glPushMatrix();
 
-    // The frustum of near plane 0.2 scaled out to where the scene begins: the same picture, with depth
-    // precision for surfaces thousands of units away.
-    const double w = qMax(1, width());
-    const double h = qMax(1, height());
-    const double c = 0.1 * h / w;
-    const double radius
-        = std::sqrt(std::pow(m_image.width() / 2.0, 2) + std::pow(m_image.height() / 2.0, 2) + std::pow(m_highScale, 2))
-        + 1.0;
-    const double nearPlane = qMax(0.2, m_distance - radius);
-    const double k = nearPlane / 0.2;
-    const double farPlane = qMax(1000000.0, m_distance + radius);
+    const std::array<double, 16> projection = projectionMatrix();
+    const std::array<double, 16> camera = cameraMatrix();
     m_gl->glMatrixMode(GL_PROJECTION);
-    m_gl->glLoadIdentity();
-    m_gl->glFrustum((m_panX - 0.1) * k, (m_panX + 0.1) * k, (m_panY - c) * k, (m_panY + c) * k, nearPlane, farPlane);
+    m_gl->glLoadMatrixd(projection.data());
     m_gl->glMatrixMode(GL_MODELVIEW);
-    m_gl->glLoadIdentity();
-    const QoVector3D &x = *m_axisX;
-    const QoVector3D &y = *m_axisY;
-    const QoVector3D &z = *m_axisZ;
-    const GLdouble camera[16] = { x.x(), y.x(), z.x(), 0, x.y(), y.y(), z.y(), 0, x.z(), y.z(), z.z(), 0, 0, 0, 0, 1 };
-    m_gl->glMultMatrixd(camera);
-    m_gl->glTranslated(-m_distance * z.x(), -m_distance * z.y(), -m_distance * z.z());
+    m_gl->glLoadMatrixd(camera.data());
 
     if (m_showImage) {
         m_gl->glDisable(GL_COLOR_MATERIAL);

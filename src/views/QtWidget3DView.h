@@ -7,6 +7,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <array>
 #include <vector>
 
 class QOpenGLFunctions_2_1;
@@ -15,7 +16,8 @@ class QvWidget3DImage;
 class QvWidget3DImageSurface;
 
 /// The OpenGL view of the 3D surface: camera, projection and mouse handling (left drag orbits, right drag
-/// pans, the wheel zooms, a double click restores the camera). Draws with the fixed-function pipeline.
+/// pans so that the picture follows the pointer, the wheel zooms, a double click restores the camera). Draws
+/// with the fixed-function pipeline.
 ///
 /// Large grids are drawn at a coarser level of detail while the view moves, chosen from the measured time of
 /// earlier frames so that orbiting stays fluid on any renderer; once the view rests, the finest level that
@@ -53,6 +55,14 @@ public:
     void setComponent(int component);
     /// Restores the initial camera.
     void resetView();
+
+    /// The projection paintGL loads: the frustum of near plane 0.2 and half width 0.1 shifted by the pan,
+    /// scaled out to where the scene begins. Column-major, as OpenGL takes it.
+    std::array<double, 16> projectionMatrix() const;
+    /// The camera paintGL loads: rows X, Y, Z of the camera frame, the camera at distance * Z.
+    std::array<double, 16> cameraMatrix() const;
+    /// Where the world point (x, y, z) appears in the widget, in its coordinates (y downwards).
+    QPointF mapFromWorld(double x, double y, double z) const;
 
     /// Why OpenGL cannot draw this view on this display, or an empty string when it can. Probed once.
     static QString openGLProblem();

@@ -343,6 +343,44 @@ private slots:
         QCOMPARE(canvas->imageList()->count(), 1);
     }
 
+    // Combine reads its second image within the budget that opening keeps (here from the settings file); what it
+    // cannot read is said in the status bar and nothing is recorded.
+    void combineRefusalIsReportedInTheStatusBar()
+    {
+        QVERIFY(ImageFixtures::photo(40, 40).save(file(QStringLiteral("large.png"))));
+        {
+            // The document (24 x 16) opens, the second image (40 x 40) is beyond the budget.
+            QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("OpenMaxPixels"), 1000);
+        }
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->openFile(file(QStringLiteral("opaque.png")));
+        QtMdiWindow *document = m_window->activeWindow();
+        QVERIFY(document);
+        m_watchers.push_back(std::make_unique<ModalWatcher>([this](QWidget *modal) {
+            m_answered << QString::fromLatin1(modal->metaObject()->className());
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(files);
+            files->selectFile(file(QStringLiteral("large.png")));
+            static_cast<QDialog *>(files)->accept();
+            // Should the combine dialog open after all, it is cancelled and seen.
+            m_watchers.push_back(std::make_unique<ModalWatcher>(
+                [this](QWidget *next) {
+                    m_answered << QString::fromLatin1(next->metaObject()->className());
+                    static_cast<QDialog *>(next)->reject();
+                },
+                files));
+        }));
+        transformAction(Id::Combine)->trigger();
+        QCOMPARE(m_answered, QStringList { "QFileDialog" });
+        QCOMPARE(document->canvas()->imageList()->count(), 1);
+        const QString message = m_window->statusBarWidget()->currentMessage();
+        QVERIFY2(message.startsWith(QStringLiteral("\"large.png\" cannot be combined.")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("40 × 40")), qPrintable(message));
+    }
+
     void failureIsReportedInTheStatusBar()
     {
         m_window = std::make_unique<MainWindow>();

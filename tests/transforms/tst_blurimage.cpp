@@ -1,9 +1,65 @@
 #include "BlurImage.h"
+#include "ImageCompare.h"
 #include "TestImages.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QImage::Format)
+
+namespace {
+
+// The largest difference of any channel between the 8-bit colours of two images of one size; the pixel where
+// it is found goes to `where`.
+int largestDifference(const QImage &actual, const QImage &expected, QPoint *where)
+{
+    int largest = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            const int d = qMax(qMax(qAbs(qRed(a) - qRed(e)), qAbs(qGreen(a) - qGreen(e))),
+                qMax(qAbs(qBlue(a) - qBlue(e)), qAbs(qAlpha(a) - qAlpha(e))));
+            if (d > largest) {
+                largest = d;
+                *where = QPoint(x, y);
+            }
+        }
+    return largest;
+}
+
+// False, saving both images and saying where, when a channel of `actual` differs from `expected` by more than
+// `tolerance`.
+bool within(const QImage &actual, const QImage &expected, int tolerance, QString *why)
+{
+    if (actual.size() != expected.size()) {
+        *why = QStringLiteral("size %1x%2, expected %3x%4")
+                   .arg(actual.width())
+                   .arg(actual.height())
+                   .arg(expected.width())
+                   .arg(expected.height());
+        return false;
+    }
+    QPoint where;
+    const int largest = largestDifference(actual, expected, &where);
+    if (largest <= tolerance)
+        return true;
+    QString name = QStringLiteral("%1-%2").arg(
+        QString::fromLatin1(QTest::currentTestFunction()), QString::fromLatin1(QTest::currentDataTag()));
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    const QString base = ImageCompare::outputFolder() + QLatin1Char('/') + name;
+    actual.save(base + QStringLiteral("-actual.png"));
+    expected.save(base + QStringLiteral("-expected.png"));
+    *why = QStringLiteral("pixel (%1, %2) is #%3, expected #%4 within %5 (images saved as %6-*.png)")
+               .arg(where.x())
+               .arg(where.y())
+               .arg(actual.pixel(where), 8, 16, QLatin1Char('0'))
+               .arg(expected.pixel(where), 8, 16, QLatin1Char('0'))
+               .arg(tolerance)
+               .arg(base);
+    return false;
+}
+
+}
 
 class TestBlurImage : public QObject {
     Q_OBJECT
@@ -54,12 +110,67 @@ private slots:
             previousPeak = peak;
             previousReach = reach;
         }
-        QImage uniform(80, 60, QImage::Format_ARGB32);
-        uniform.fill(qRgb(30, 140, 220));
-        // The toolkit's exponential blur draws the transparent surroundings in a little even far inside.
-        const QRgb inside = BlurImage::blur(uniform, 5.0).pixel(40, 30);
-        QVERIFY(qAlpha(inside) >= 250);
-        QVERIFY(qAbs(qRed(inside) - 30) <= 1 && qAbs(qGreen(inside) - 140) <= 1 && qAbs(qBlue(inside) - 220) <= 1);
+    }
+
+    // Nothing lies beyond the border: the edge pixels go on outwards, so a uniform image stays uniform up to its
+    // corners, at small and large radii, with and without alpha.
+    void uniformStaysUniform_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("radius");
+        const struct {
+            QImage::Format format;
+            QColor color;
+        } cases[] = {
+            { QImage::Format_RGB32, QColor(30, 140, 220) },
+            { QImage::Format_RGB32, QColor(255, 255, 255) },
+            { QImage::Format_ARGB32, QColor(132, 9, 33, 200) },
+            { QImage::Format_ARGB32_Premultiplied, QColor(0, 0, 0, 255) },
+            { QImage::Format_RGB888, QColor(250, 128, 7) },
+            { QImage::Format_RGBA64, QColor(70, 200, 90, 160) },
+            { QImage::Format_Indexed8, QColor(132, 9, 33) },
+        };
+        for (const auto &c : cases)
+            for (double radius : { 1.01, 5.0, 50.0 })
+                QTest::addRow("%s %s r%g", qPrintable(TestImages::formatTag(c.format)),
+                    qPrintable(c.color.name(QColor::HexArgb)), radius)
+                    << c.format << c.color << radius;
+    }
+    void uniformStaysUniform()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(QColor, color);
+        QFETCH(double, radius);
+        QImage uniform(61, 37, QImage::Format_ARGB32);
+        uniform.fill(color);
+        uniform = format == QImage::Format_Indexed8 ? uniform.convertToFormat(format, QVector<QRgb> { color.rgba() })
+                                                    : uniform.convertToFormat(format);
+        const QImage blurred = BlurImage::blur(uniform, radius);
+        QCOMPARE(blurred.format(), format == QImage::Format_Indexed8 ? QImage::Format_RGB32 : format);
+        QString why;
+        QVERIFY2(within(blurred, uniform.convertToFormat(blurred.format()), 1, &why), qPrintable(why));
+    }
+
+    // A frame at the border keeps its colour: at the corners and along the edges nothing dark is drawn in.
+    void frameKeepsItsColourAtTheBorder()
+    {
+        const QRgb frame = qRgb(132, 9, 33);
+        QImage image(200, 120, QImage::Format_RGB32);
+        image.fill(frame);
+        for (int y = 60; y < image.height() - 60; ++y)
+            for (int x = 60; x < image.width() - 60; ++x)
+                image.setPixel(x, y, qRgb(20, 200, (x * 3) & 255));
+        const QImage blurred = BlurImage::blur(image, 5.0);
+        QImage expected(image.size(), QImage::Format_RGB32);
+        expected.fill(frame);
+        // The frame's outer part, beyond the blur's reach from the picture inside it.
+        QImage outer = blurred;
+        for (int y = 20; y < 100; ++y)
+            for (int x = 20; x < 180; ++x)
+                outer.setPixel(x, y, frame);
+        QString why;
+        QVERIFY2(within(outer, expected, 1, &why), qPrintable(why));
     }
 };
 

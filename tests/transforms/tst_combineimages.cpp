@@ -1,12 +1,28 @@
 #include "CombineImages.h"
 #include "CombineSampler.h"
+#include "CraftedImages.h"
 #include "ImageCompare.h"
+#include "ModalWatcher.h"
 #include "PixelRows.h"
 #include "PreviewSampling.h"
+#include "QtDialogTransformCombine.h"
+#include "QtTransformMediator.h"
+#include "QtWorkProgress.h"
 #include "ReferenceTransforms.h"
 #include "TestImages.h"
+#include "TransformDialogDriver.h"
 
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QImage::Format)
 
@@ -24,12 +40,157 @@ QImage previewReference(const QImage &first, const QImage &second, double opacit
     return start;
 }
 
+QString written(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return file.fileName();
+}
+
+// Answers the file dialog of Combine with `fileName`, then hands the next modal window to `next` (if any).
+std::unique_ptr<ModalWatcher> pickSecondFile(
+    const QString &fileName, std::vector<std::unique_ptr<ModalWatcher>> *watchers, std::function<void(QWidget *)> next)
+{
+    return std::make_unique<ModalWatcher>([=](QWidget *modal) {
+        auto *files = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(files);
+        files->selectFile(fileName);
+        if (next)
+            watchers->push_back(std::make_unique<ModalWatcher>(next, files));
+        static_cast<QDialog *>(files)->accept();
+    });
+}
+
+// Opens the write end of a pipe within `wait`, writes `bytes` and closes it; gives up when nobody reads.
+void feedPipe(const QString &pipe, const QByteArray &bytes, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < until) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            if (::write(fd, bytes.constData(), size_t(bytes.size())) < 0) { }
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 }
 
 class TestCombineImages : public QObject {
     Q_OBJECT
 
+private:
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<ModalWatcher>> m_watchers;
+
 private slots:
+    void cleanup()
+    {
+        m_watchers.clear();
+        QtWorkProgress::setDelay(500);
+    }
+
+    // A second file that cannot be combined records nothing and says why, without opening the dialog: a pipe
+    // (which might never end), a file that is not an image, an image beyond the decode budget.
+    void unusableSecondFileRecordsNothingAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("pipe") << "pipe" << QStringList { "\"second.png\" cannot be combined", "pipe" };
+        QTest::newRow("not an image") << "text" << QStringList { "\"second.png\" cannot be combined." };
+        QTest::newRow("beyond the budget")
+            << "bomb" << QStringList { "\"second.png\" cannot be combined.", "2000 × 2000" };
+    }
+    void unusableSecondFileRecordsNothingAndSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, mentions);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("second.png"));
+        std::thread writer;
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+            // Something comes through the pipe after a while, so that a read of it would end.
+            writer = std::thread(feedPipe, fileName, QByteArray("not an image"), std::chrono::milliseconds(3000));
+        } else if (kind == QLatin1String("text")) {
+            QVERIFY(!written(dir, QStringLiteral("second.png"), "not an image at all").isEmpty());
+        } else {
+            QVERIFY(!written(dir, QStringLiteral("second.png"), CraftedImages::png(2000, 2000)).isEmpty());
+        }
+        const QImage image = TestImages::photo(QSize(30, 20), QImage::Format_RGB32);
+        auto canvas = canvasWith(image);
+        QtTransformMediator *mediator = canvas->transformMediator();
+        mediator->setBudget(DecodeBudget(1000 * 1000, qint64(1) << 30));
+        QSignalSpy failures(mediator, &QtTransformMediator::transformFailed);
+        bool combineShown = false;
+        m_watchers.push_back(pickSecondFile(fileName, &m_watchers, [&](QWidget *modal) {
+            combineShown = qobject_cast<QtDialogTransformCombine *>(modal);
+            static_cast<QDialog *>(modal)->reject();
+        }));
+        QVERIFY(!mediator->run(QtTransformMediator::Combine));
+        if (writer.joinable())
+            writer.join();
+        QVERIFY(!combineShown);
+        QCOMPARE(canvas->imageList()->count(), 1);
+        QCOMPARE(current(*canvas), image);
+        QCOMPARE(failures.count(), 1);
+        const QString message = failures.first().first().toString();
+        for (const QString &part : mentions)
+            QVERIFY2(message.contains(part), qPrintable(message));
+    }
+
+    // A second image that takes long shows the progress window; its Cancel, Escape and closing it stop the
+    // read at once, record nothing and say so.
+    void slowSecondImageCanBeCancelled_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("closed") << "close";
+    }
+    void slowSecondImageCanBeCancelled()
+    {
+        QFETCH(QString, how);
+        QVERIFY(m_dir.isValid());
+        const QString fileName = m_dir.filePath(QStringLiteral("large.png"));
+        if (!QFile::exists(fileName))
+            QVERIFY(
+                !written(m_dir, QStringLiteral("large.png"), CraftedImages::png(6000, 6000, 6000 * 24001)).isEmpty());
+        QtWorkProgress::setDelay(0);
+        const QImage image = TestImages::photo(QSize(30, 20), QImage::Format_RGB32);
+        auto canvas = canvasWith(image);
+        QtTransformMediator *mediator = canvas->transformMediator();
+        QSignalSpy failures(mediator, &QtTransformMediator::transformFailed);
+        QString shownTitle;
+        m_watchers.push_back(pickSecondFile(fileName, &m_watchers, [&](QWidget *modal) {
+            auto *progress = qobject_cast<QProgressDialog *>(modal);
+            if (!progress) {
+                static_cast<QDialog *>(modal)->reject();
+                return;
+            }
+            shownTitle = progress->windowTitle() + QLatin1Char(' ') + progress->labelText();
+            // Should the read go on, its dialog is closed.
+            m_watchers.push_back(std::make_unique<ModalWatcher>(
+                [](QWidget *next) { static_cast<QDialog *>(next)->reject(); }, progress));
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else if (how == QLatin1String("close"))
+                progress->close();
+            else
+                QTest::mouseClick(progress->findChild<QAbstractButton *>(), Qt::LeftButton);
+        }));
+        QVERIFY(!mediator->run(QtTransformMediator::Combine));
+        QCOMPARE(shownTitle, QStringLiteral("Combine Opening \"large.png\"…"));
+        QCOMPARE(canvas->imageList()->count(), 1);
+        QCOMPARE(failures.count(), 1);
+        QVERIFY2(failures.first().first().toString().contains(QStringLiteral("cancelled")),
+            qPrintable(failures.first().first().toString()));
+        QVERIFY(!mediator->dialogCombine()->isVisible());
+    }
+
     // Painting in row bands gives the pixels of one painter over the whole image, for the applied result
     // (transparent ARGB32 start) and the preview (a copy of the current image), whatever the formats, sizes
     // and band counts.

@@ -386,24 +386,34 @@ private slots:
             pressOk(mediator->dialogCombine());
         });
         const auto files = answerFileDialog(file);
+        if (!readable) {
+            // Nothing to combine with: the dialog does not open and nothing is recorded.
+            QSignalSpy failures(mediator, &QtTransformMediator::transformFailed);
+            QVERIFY(!mediator->run(Id::Combine));
+            QVERIFY(!previewShown);
+            QCOMPARE(failures.count(), 1);
+            QCOMPARE(canvas->imageList()->count(), 1);
+            QCOMPARE_IMAGE_BITS(current(*canvas), image);
+            return;
+        }
         QVERIFY(mediator->run(Id::Combine));
         QVERIFY(previewShown);
         QCOMPARE(canvas->imageList()->count(), 2);
         const QImage &result = current(*canvas);
         QCOMPARE(result.format(), QImage::Format_ARGB32);
         QCOMPARE(result.size(), image.size());
-        QCOMPARE_PIXELS(result, ReferenceTransforms::combine(image, readable ? black : QImage(), opacity));
-        // Opaque white under black covered at 0.5 is grey of half intensity; beyond the second image and
-        // without one the current image stays.
+        QCOMPARE_PIXELS(result, ReferenceTransforms::combine(image, black, opacity));
+        // Opaque white under black covered at 0.5 is grey of half intensity; beyond the second image the current
+        // image stays.
         const QRgb covered = result.pixel(2, 2);
         const QRgb outside = result.pixel(19, 0);
-        if (!readable || opacity == 1.0 || secondSize.width() < 19)
+        if (opacity == 1.0 || secondSize.width() < 19)
             QCOMPARE(outside, qRgb(255, 255, 255));
-        if (readable && opacity == 0.5) {
+        if (opacity == 0.5) {
             QVERIFY2(qRed(covered) >= 127 && qRed(covered) <= 128, qPrintable(QString::number(covered, 16)));
             QCOMPARE(qAlpha(covered), 255);
         }
-        if (readable && opacity == 0.0)
+        if (opacity == 0.0)
             QCOMPARE(covered, qRgb(0, 0, 0));
         // The transform keeps no pointer to the image that was read for the run.
         QVERIFY(!mediator->dialogCombine()->secondImage());

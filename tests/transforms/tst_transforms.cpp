@@ -3,6 +3,7 @@
 #include "ImageFixtures.h"
 #include "ImageMemory.h"
 #include "PixelCompare.h"
+#include "QtDialogTransformBlur.h"
 #include "QtDialogTransformFormat.h"
 #include "QtDialogTransformResize.h"
 #include "QtDialogTransformRotate.h"
@@ -233,6 +234,8 @@ private slots:
             << int(Id::Resize) << photo << QSize(2147483647, 2147483647) << qint64(-1) << "cannot be made";
         QTest::newRow("rotation beyond memory")
             << int(Id::Rotate) << ImageFixtures::photo(400, 300) << QSize() << qint64(100000) << "memory";
+        // Three copies of the image fit; not with the edges the blur repeats around it (radius 50).
+        QTest::newRow("blur beyond memory") << int(Id::Blur) << photo << QSize() << qint64(1 << 20) << "memory";
     }
 
     void refusedValuesKeepTheDialogOpenAndRecordNothing()
@@ -255,6 +258,9 @@ private slots:
             };
         } else if (id == Id::Rotate) {
             dialog = mediator->dialogRotate();
+        } else if (id == Id::Blur) {
+            dialog = mediator->dialogBlur();
+            enter = [mediator] { mediator->dialogBlur()->radiusBox()->setValue(50.0); };
         } else if (pixels.isValid()) {
             dialog = mediator->dialogResize();
             enter = [mediator, pixels] {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QVector3D>
 #include <QtTest>
 
 namespace {
@@ -65,6 +66,9 @@ private slots:
     void cleanupTestCase();
     void dialogStartsWithBothBoxesCheckedAndStatistics();
     void wheelStopsAtDistanceTen();
+    void panKeepsThePointsUnderThePointer_data();
+    void panKeepsThePointsUnderThePointer();
+    void panMovesThePictureWithThePointer();
     void doubleClickRestoresTheCameraExactly();
     void copyGivesTheViewsSize();
     void uncheckingBothLeavesTheClearColour();
@@ -133,6 +137,106 @@ void TestView3D::wheelStopsAtDistanceTen()
     QCOMPARE(view.distance(), 10.0);
     wheel(&view, -240);
     QCOMPARE(view.distance(), 10.0 + 0.001 * 60.0 * 240);
+}
+
+void TestView3D::panKeepsThePointsUnderThePointer_data()
+{
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<QPoint>("move");
+    QTest::newRow("small image") << QSize(40, 30) << QSize(200, 150) << false << QPoint(30, -20);
+    QTest::newRow("24 megapixels") << QSize(6000, 4000) << QSize(600, 400) << false << QPoint(-45, 12);
+    QTest::newRow("wide view, turned and closer") << QSize(300, 900) << QSize(800, 300) << true << QPoint(7, 60);
+    QTest::newRow("one pixel") << QSize(1, 1) << QSize(256, 192) << false << QPoint(25, 9);
+}
+
+void TestView3D::panKeepsThePointsUnderThePointer()
+{
+    QFETCH(QSize, imageSize);
+    QFETCH(QSize, viewSize);
+    QFETCH(bool, turned);
+    QFETCH(QPoint, move);
+    QImage image(imageSize, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QtWidget3DView view(image);
+    view.resize(viewSize);
+    if (turned) {
+        drag(&view, Qt::LeftButton, QPoint(50, 50), QPoint(80, 10));
+        wheel(&view, 240);
+    }
+    // Points of the scene at all depths: the corners of the image plane at the bottom and at the top of the
+    // height range, and the centre.
+    const double w = imageSize.width() / 2.0;
+    const double h = imageSize.height() / 2.0;
+    const double top = view.highScale();
+    const QVector<QVector3D> points = { { 0, 0, 0 }, { float(-w), float(-h), 0 }, { float(w), float(h), 0 },
+        { float(-w), float(h), float(top) }, { float(w), float(-h), float(top) } };
+    QVector<QPointF> before;
+    for (const QVector3D &p : points)
+        before << view.mapFromWorld(p.x(), p.y(), p.z());
+    const QPoint start(viewSize.width() / 3, viewSize.height() / 2);
+    drag(&view, Qt::RightButton, start, start + move);
+    for (int i = 0; i < points.size(); ++i) {
+        const QPointF after = view.mapFromWorld(points[i].x(), points[i].y(), points[i].z());
+        const QPointF moved = after - before[i];
+        QVERIFY2(qAbs(moved.x() - move.x()) <= 1.0 && qAbs(moved.y() - move.y()) <= 1.0,
+            qPrintable(QStringLiteral("point %1 moved by (%2, %3), the pointer by (%4, %5)")
+                           .arg(i)
+                           .arg(moved.x())
+                           .arg(moved.y())
+                           .arg(move.x())
+                           .arg(move.y())));
+    }
+}
+
+// What the user sees: the drawn image plane moves as far as the pointer, and lies where the projection says.
+void TestView3D::panMovesThePictureWithThePointer()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QtWidget3DView view(image);
+    view.setShowSurface(false);
+    view.resize(320, 240);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The bounding box of what is drawn over the clear colour.
+    auto drawn = [&view] {
+        const QImage frame = view.grabFramebuffer();
+        const QRgb clear = frame.pixel(0, 0);
+        QRect box;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb p = frame.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(clear)) + qAbs(qGreen(p) - qGreen(clear)) + qAbs(qBlue(p) - qBlue(clear)) > 60)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    };
+    QTRY_VERIFY(!drawn().isEmpty());
+    const QRect before = drawn();
+    const QPointF corner = view.mapFromWorld(-20, 15, 0);
+    QVERIFY2(qAbs(before.left() - corner.x()) <= 1.5 && qAbs(before.top() - corner.y()) <= 1.5,
+        qPrintable(QStringLiteral("drawn from (%1, %2), projected to (%3, %4)")
+                       .arg(before.left())
+                       .arg(before.top())
+                       .arg(corner.x())
+                       .arg(corner.y())));
+    const QPoint move(37, -21);
+    drag(&view, Qt::RightButton, QPoint(150, 120), QPoint(150, 120) + move);
+    const QRect after = drawn();
+    QVERIFY2(qAbs(after.left() - before.left() - move.x()) <= 1 && qAbs(after.top() - before.top() - move.y()) <= 1
+            && qAbs(after.right() - before.right() - move.x()) <= 1
+            && qAbs(after.bottom() - before.bottom() - move.y()) <= 1,
+        qPrintable(QStringLiteral("drawn at (%1, %2, %3, %4), then at (%5, %6, %7, %8)")
+                       .arg(before.left())
+                       .arg(before.top())
+                       .arg(before.right())
+                       .arg(before.bottom())
+                       .arg(after.left())
+                       .arg(after.top())
+                       .arg(after.right())
+                       .arg(after.bottom())));
 }
 
 void TestView3D::doubleClickRestoresTheCameraExactly()

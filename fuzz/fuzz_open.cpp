@@ -1,12 +1,15 @@
 // libFuzzer entry point for the editor's open path: bytes in, through the same claim check, budget and
-// decoding that files, drops and the clipboard take. Besides not crashing, no decoded image may exceed the
-// budget, and every outcome but a decoded image must say why.
+// decoding that files, drops and the clipboard take; offered under an image type, they first go through what
+// pasting takes from the offer. Besides not crashing, no decoded image may exceed the budget, and every outcome
+// but a decoded image must say why.
 
 #include "DecodeBudget.h"
 #include "FuzzOpenHints.h"
 #include "ImageDecoder.h"
+#include "ImageOpener.h"
 
 #include <QCoreApplication>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,8 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     static const DecodeBudget budget = fuzzBudget();
-    const char *hint = FuzzOpenHints::hints[data[0] % FuzzOpenHints::count];
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    const std::size_t choice = data[0] % FuzzOpenHints::choices;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    QByteArray hint;
+    if (choice < FuzzOpenHints::count) {
+        hint = FuzzOpenHints::hints[choice];
+    } else {
+        QMimeData offer;
+        offer.setData(QString::fromLatin1(FuzzOpenHints::mimeTypes[choice - FuzzOpenHints::count]), bytes);
+        bytes = ImageOpener::encodedImage(offer, &hint);
+        if (bytes.isEmpty())
+            return 0;
+    }
     const DecodeResult result = ImageDecoder::decodeData(bytes, hint, budget);
     if (result.status == DecodeResult::Decoded) {
         if (result.image.isNull() || !budget.refusal(result.image.size(), result.image.format()).isEmpty())

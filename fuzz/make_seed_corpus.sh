@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Writes the seed corpora into the folder given (default build-fuzz/corpus), one subfolder per fuzz program.
-# open/: a small picture in every format the image plug-ins write, hand-made GIF and TGA files, and the crafted
-# decompression bombs of the decoder tests; each file starts with the byte that picks its format hint
-# (fuzz/FuzzOpenHints.h). gradient/: gradient files of a few shapes, from the editor's own writer. recovery/:
-# recovery files of several pixel formats from the editor's own writer, whole and with changes appended, one of
-# the first release's version and one cut inside its last change.
+# open/: a small picture in every format the image plug-ins write, hand-made GIF, TGA, MNG, ICO, ICNS, XBM and
+# JPEG files, and the crafted decompression bombs of the decoder tests, named and offered under image types as a
+# paste offers them; each file starts with the byte that picks its format hint or type (fuzz/FuzzOpenHints.h).
+# gradient/: gradient files of a few shapes, from the editor's own writer. recovery/: recovery files of several
+# pixel formats from the editor's own writer, whole and with changes appended, one of the first release's
+# version and one cut inside its last change.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=${1:-"$here/../build-fuzz/corpus"}
@@ -41,6 +42,13 @@ static void writeFile(const QString &path, const QByteArray &bytes)
 static void seed(const QString &folder, const QString &name, const char *hint, const QByteArray &bytes)
 {
     writeFile(folder + QStringLiteral("/open/") + name, char(hintIndex(hint)) + bytes);
+}
+
+static void pasteSeed(const QString &folder, const QString &name, const char *type, const QByteArray &bytes)
+{
+    for (std::size_t i = 0; i < FuzzOpenHints::mimeCount; ++i)
+        if (std::strcmp(FuzzOpenHints::mimeTypes[i], type) == 0)
+            writeFile(folder + QStringLiteral("/open/pasted-") + name, char(FuzzOpenHints::count + i) + bytes);
 }
 
 static void gradientSeeds(const QString &folder)
@@ -154,6 +162,43 @@ int main(int argc, char **argv)
     seed(folder, QStringLiteral("bomb.tif"), "tif", CraftedImages::tiff(60000, 60000));
     seed(folder, QStringLiteral("bomb.gif"), "gif", CraftedImages::gif(60000, 60000));
     seed(folder, QStringLiteral("bomb.bmp"), "bmp", CraftedImages::bmp(60000, 60000));
+
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "png");
+    }
+    const QByteArray bigPng = CraftedImages::png(60000, 60000, 4096);
+    seed(folder, QStringLiteral("picture.mng"), "mng", CraftedImages::mngHolding(png));
+    seed(folder, QStringLiteral("picture-unnamed.mng"), "", CraftedImages::mngHolding(png));
+    seed(folder, QStringLiteral("zeros.mng"), "mng", CraftedImages::mng(40, 30, QSize(40, 30), 30 * 161));
+    seed(folder, QStringLiteral("bomb.mng"), "mng", CraftedImages::mng(100000, 100000));
+    seed(folder, QStringLiteral("bomb-wide.mng"), "mng", CraftedImages::mng(2147483647, 1));
+    seed(folder, QStringLiteral("bomb-inside.mng"), "mng", CraftedImages::mng(10, 10, QSize(60000, 60000)));
+    seed(folder, QStringLiteral("png.ico"), "ico", CraftedImages::ico(png));
+    seed(folder, QStringLiteral("png.cur"), "cur", CraftedImages::ico(png, true));
+    seed(folder, QStringLiteral("bomb.ico"), "ico", CraftedImages::ico(bigPng));
+    seed(folder, QStringLiteral("bomb-bitmap.ico"), "ico", CraftedImages::ico(CraftedImages::iconBitmap(60000, 60000)));
+    seed(folder, QStringLiteral("png.icns"), "icns", CraftedImages::icns("ic08", png));
+    seed(folder, QStringLiteral("bomb.icns"), "icns", CraftedImages::icns("ic10", bigPng));
+    seed(folder, QStringLiteral("jpeg2000.icns"), "icns", CraftedImages::icns("ic09", CraftedImages::jpeg2000(60000, 60000)));
+    seed(folder, QStringLiteral("crafted.xbm"), "xbm", CraftedImages::xbm(24, 8, 24));
+    seed(folder, QStringLiteral("bomb.xbm"), "xbm", CraftedImages::xbm(60000, 60000));
+    seed(folder, QStringLiteral("progressive.jpg"), "jpg", CraftedImages::jpeg(40, 30, true));
+    seed(folder, QStringLiteral("scans.jpg"), "jpg", CraftedImages::jpegScanPerComponent(40, 30));
+    seed(folder, QStringLiteral("frame.gif"), "gif", CraftedImages::gif(2, 2, QSize(60000, 60000)));
+    pasteSeed(folder, QStringLiteral("picture.png"), "image/png", png);
+    pasteSeed(folder, QStringLiteral("picture.mng"), "image/x-mng", CraftedImages::mngHolding(png));
+    pasteSeed(folder, QStringLiteral("bomb.mng"), "image/x-mng", CraftedImages::mng(100000, 100000));
+    pasteSeed(folder, QStringLiteral("mng-as.png"), "image/png", CraftedImages::mng(100000, 100000));
+    pasteSeed(folder, QStringLiteral("png.ico"), "image/vnd.microsoft.icon", CraftedImages::ico(png));
+    pasteSeed(folder, QStringLiteral("bomb.ico"), "image/x-icon", CraftedImages::ico(bigPng));
+    pasteSeed(folder, QStringLiteral("png.icns"), "image/x-icns", CraftedImages::icns("ic08", png));
+    pasteSeed(folder, QStringLiteral("crafted.xbm"), "image/x-xbitmap", CraftedImages::xbm(24, 8, 24));
+    pasteSeed(folder, QStringLiteral("bomb.xbm"), "image/x-xbitmap", CraftedImages::xbm(60000, 60000));
+    pasteSeed(folder, QStringLiteral("progressive.jpg"), "image/jpeg", CraftedImages::jpeg(40, 30, true));
+    pasteSeed(folder, QStringLiteral("picture.tga"), "image/x-tga", CraftedImages::tga(3, 2, 3 * 2 * 4));
     gradientSeeds(folder);
     recoverySeeds(folder);
     return 0;
@@ -162,8 +207,8 @@ CPP
 document="$here/../src/document"
 ${CXX:-g++} -std=c++17 -O1 -fPIC -I"$here" -I"$here/../tests/support" -I"$here/../src/attributes/gradient" \
     -I"$document" "$work/seeds.cpp" "$here/../tests/support/CraftedImages.cpp" \
-    "$here/../src/attributes/gradient/GradientFile.cpp" "$document/RecoveryFile.cpp" "$document/DecodeBudget.cpp" \
-    "$document/SystemMemory.cpp" $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
+    "$here/../src/attributes/gradient/GradientFile.cpp" "$document/RegularFile.cpp" "$document/RecoveryFile.cpp" \
+    "$document/DecodeBudget.cpp" "$document/SystemMemory.cpp" $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
 QT_QPA_PLATFORM=offscreen "$work/seeds" "$out"
 echo "$(ls "$out/open" | wc -l) seeds in $out/open, $(ls "$out/gradient" | wc -l) in $out/gradient," \
     "$(ls "$out/recovery" | wc -l) in $out/recovery"

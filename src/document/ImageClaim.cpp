@@ -5,7 +5,9 @@
 #include <QVector>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -131,6 +133,8 @@ public:
     Bytes &operator=(const Bytes &) = delete;
 
     qint64 size() const { return m_size; }
+    /// Whether size() is where the bytes end, not only as far as could be looked.
+    bool whole() const { return !m_device->isSequential() || m_prefix.size() < prefixLimit; }
 
     /// Up to `length` bytes from `offset`; fewer at the end.
     QByteArray at(qint64 offset, qint64 length) const
@@ -245,6 +249,14 @@ QString ImageClaim::refusal(const DecodeBudget &budget, const QSize &size, QImag
                 .arg(budget.maxBytes() >> 20);
     }
     return QString();
+}
+
+// The icon readers take a part's length from its header and allocate that much before they read it.
+ImageClaim ImageClaim::cutShort()
+{
+    ImageClaim claim;
+    claim.m_failure = tr("The file is cut short: a part of it claims more bytes than the file holds.");
+    return claim;
 }
 
 ImageClaim ImageClaim::unreadable()
@@ -442,7 +454,8 @@ ImageClaim ImageClaim::mng(const Bytes &bytes)
 }
 
 // Every image of the directory, by the PNG or bitmap header it points to, or by its entry where it points to
-// neither: the entry says at most 256 whatever the image holds.
+// neither: the entry says at most 256 whatever the image holds. An entry running past the end of the file is
+// damage the reader would allocate for.
 ImageClaim ImageClaim::ico(const Bytes &bytes)
 {
     const QByteArray header = bytes.at(0, 6);
@@ -456,6 +469,8 @@ ImageClaim ImageClaim::ico(const Bytes &bytes)
     claim.m_size = QSize(0, 0);
     for (int i = 0; i < count; ++i) {
         const QByteArray entry = directory.mid(i * 16, 16);
+        if (bytes.whole() && qint64(le32(entry, 12)) + le32(entry, 8) > bytes.size())
+            return cutShort();
         QSize size(byte(entry, 0) ? byte(entry, 0) : 256, byte(entry, 1) ? byte(entry, 1) : 256);
         const qint64 offset = le32(entry, 12);
         const QSize embedded = embeddedSize(bytes, offset, le32(entry, 8));
@@ -473,21 +488,27 @@ ImageClaim ImageClaim::ico(const Bytes &bytes)
     return claim;
 }
 
-// Every element of the icon family, by the size its type names or the PNG or JPEG 2000 stream it holds.
+// Every element of the icon family, by the PNG or JPEG 2000 stream it holds, or else by the size its type names;
+// an element running past the end of the file is damage the reader would allocate for.
+// The reader takes an element of a type it does not size (the one-bit icons, unknown types) for a square icon
+// as large as the element's length allows: claimed at one bit a pixel, the largest it can make of it.
 ImageClaim ImageClaim::icns(const Bytes &bytes)
 {
     struct Nominal {
         const char *type;
         int width, height;
+        bool fixed;
     };
-    static constexpr Nominal nominal[] = { { "ICON", 32, 32 }, { "ICN#", 32, 32 }, { "icm#", 16, 12 },
-        { "icm4", 16, 12 }, { "icm8", 16, 12 }, { "ics#", 16, 16 }, { "ics4", 16, 16 }, { "ics8", 16, 16 },
-        { "is32", 16, 16 }, { "s8mk", 16, 16 }, { "icl4", 32, 32 }, { "icl8", 32, 32 }, { "il32", 32, 32 },
-        { "l8mk", 32, 32 }, { "ich#", 48, 48 }, { "ich4", 48, 48 }, { "ich8", 48, 48 }, { "ih32", 48, 48 },
-        { "h8mk", 48, 48 }, { "it32", 128, 128 }, { "t8mk", 128, 128 }, { "icp4", 16, 16 }, { "icp5", 32, 32 },
-        { "icp6", 64, 64 }, { "ic07", 128, 128 }, { "ic08", 256, 256 }, { "ic09", 512, 512 }, { "ic10", 1024, 1024 },
-        { "ic11", 32, 32 }, { "ic12", 64, 64 }, { "ic13", 256, 256 }, { "ic14", 512, 512 }, { "ic04", 16, 16 },
-        { "ic05", 32, 32 }, { "icsb", 18, 18 }, { "icsB", 36, 36 }, { "sb24", 24, 24 }, { "SB24", 48, 48 } };
+    static constexpr Nominal nominal[] = { { "is32", 16, 16, true }, { "s8mk", 16, 16, true }, { "il32", 32, 32, true },
+        { "l8mk", 32, 32, true }, { "ih32", 48, 48, true }, { "h8mk", 48, 48, true }, { "it32", 128, 128, true },
+        { "t8mk", 128, 128, true }, { "ics4", 16, 16, true }, { "ics8", 16, 16, true }, { "icl4", 32, 32, true },
+        { "icl8", 32, 32, true }, { "icm4", 16, 12, true }, { "icm8", 16, 12, true }, { "ich4", 48, 48, true },
+        { "ich8", 48, 48, true }, { "icp4", 16, 16, true }, { "icp5", 32, 32, true }, { "icp6", 64, 64, true },
+        { "ic04", 16, 16, true }, { "ic05", 32, 32, true }, { "ic07", 128, 128, true }, { "ic08", 256, 256, true },
+        { "ic09", 512, 512, true }, { "ic10", 1024, 1024, true }, { "ic11", 32, 32, true }, { "ic12", 64, 64, true },
+        { "ic13", 256, 256, true }, { "ic14", 512, 512, true }, { "sb24", 24, 24, true }, { "SB24", 48, 48, true },
+        { "TOC ", 0, 0, true }, { "icnV", 0, 0, true }, { "ICON", 32, 32, false }, { "ICN#", 32, 32, false },
+        { "icm#", 16, 12, false }, { "ics#", 16, 16, false }, { "ich#", 48, 48, false } };
     const QByteArray header = bytes.at(0, 8);
     if (header.size() < 8 || !header.startsWith("icns"))
         return unreadable();
@@ -501,14 +522,20 @@ ImageClaim ImageClaim::icns(const Bytes &bytes)
         const qint64 length = be32(element, 4);
         if (length < 8)
             break;
-        const QSize embedded = embeddedSize(bytes, at + 8, std::min(length, end - at) - 8);
-        if (embedded.isValid()) {
-            claim.m_size = claim.m_size.expandedTo(embedded);
-        } else {
-            for (const Nominal &n : nominal)
-                if (std::memcmp(element.constData(), n.type, 4) == 0)
-                    claim.m_size = claim.m_size.expandedTo(QSize(n.width, n.height));
+        if (bytes.whole() && length > end - at)
+            return cutShort();
+        QSize size = embeddedSize(bytes, at + 8, std::min(length, end - at) - 8);
+        if (!size.isValid()) {
+            const Nominal *known = std::find_if(std::begin(nominal), std::end(nominal),
+                [&element](const Nominal &n) { return std::memcmp(element.constData(), n.type, 4) == 0; });
+            const bool fixed = known != std::end(nominal) && known->fixed;
+            size = known != std::end(nominal) ? QSize(known->width, known->height) : QSize(0, 0);
+            if (!fixed) {
+                const int side = int(std::sqrt(double(length - 8) * 8));
+                size = size.expandedTo(QSize(side, side));
+            }
         }
+        claim.m_size = claim.m_size.expandedTo(size);
         at += length;
     }
     if (claim.m_size.isEmpty())
@@ -564,7 +591,7 @@ QSize ImageClaim::embeddedSize(const Bytes &bytes, qint64 at, qint64 length)
                 break;
             return QSize(dimension(be32(ihdr, 4)), dimension(be32(ihdr, 0)));
         }
-        if (boxLength < headerLength)
+        if (boxLength < headerLength || boxLength > end - box)
             break;
         box += boxLength;
     }

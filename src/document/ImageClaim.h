@@ -59,6 +59,7 @@ private:
     static QSize embeddedSize(const Bytes &bytes, qint64 at, qint64 length);
 
     static ImageClaim unreadable();
+    static ImageClaim cutShort();
 
     QSize m_size;
     qint64 m_workingBytes = 0;

@@ -196,6 +196,9 @@ private slots:
             << CraftedImages::icns("ic08", bigPng) << QByteArray("icns") << QSize(8000, 8000);
         QTest::newRow("icns without a name")
             << CraftedImages::icns("ic10", bigPng) << QByteArray() << QSize(8000, 8000);
+        // Its reader makes an icon of an element it does not size as large as the element's length allows.
+        QTest::newRow("icns of a 2 MB one-bit icon")
+            << CraftedImages::icns("ICN#", QByteArray(2 << 20, '\0')) << QByteArray("icns") << QSize(4096, 4096);
         QTest::newRow("icns holding an 8000² jpeg 2000")
             << CraftedImages::icns("ic09", CraftedImages::jpeg2000(8000, 8000)) << QByteArray("icns")
             << QSize(8000, 8000);
@@ -222,6 +225,35 @@ private slots:
         QCOMPARE(result.claimedSize, claimed);
         QVERIFY(result.image.isNull());
         QVERIFY(!result.reason.isEmpty());
+    }
+
+    // The icon readers allocate as many bytes as a part's header gives before they read it, and a failed
+    // allocation ends the program: a part claiming more than the file holds is damage, turned down at once.
+    void iconPartsPastTheEndAreDamage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("hint");
+        const QByteArray png = encoded(sample(8, 8), "png");
+        QByteArray ico = CraftedImages::ico(png);
+        qToLittleEndian<quint32>(0x70000000, ico.data() + 6 + 8);
+        QTest::newRow("ico") << ico << QByteArray("ico");
+        QTest::newRow("icns") << CraftedImages::icns("ic10", png, 0x70000000) << QByteArray("icns");
+        QTest::newRow("icns without a name") << CraftedImages::icns("ic10", png, 0x70000000) << QByteArray();
+        QTest::newRow("icns element of 144 MB in 1 KB")
+            << CraftedImages::icns("R\0\0\0", QByteArray(1000, '\x05'), 150994952) << QByteArray("icns");
+    }
+    void iconPartsPastTheEndAreDamage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, hint);
+        DecodeResult result;
+        {
+            AddressSpaceLimit limit(64u << 20);
+            QVERIFY(limit.isActive());
+            result = ImageDecoder::decodeData(bytes, hint, DecodeBudget::defaults());
+        }
+        QCOMPARE(int(result.status), int(DecodeResult::Failed));
+        QVERIFY2(result.reason.contains(QStringLiteral("cut short")), qPrintable(result.reason));
     }
 
     // The same formats within the budget decode as the toolkit's plain loading does, and claim what they hold:
@@ -508,6 +540,19 @@ private slots:
         QCOMPARE(int(result.status), int(DecodeResult::Refused));
         QCOMPARE(result.claimedSize, QSize(4193, 59904));
         QVERIFY(result.image.isNull());
+    }
+
+    // A JPEG 2000 box of the largest length a header can give, inside an icon family, ends the look into it
+    // (found by fuzzing).
+    void hugeJpeg2000BoxEndsTheLook()
+    {
+        QByteArray jp2("\0\0\0\x0cjP  \r\n\x87\n", 12);
+        jp2 += QByteArray("\0\0\0\x01xml \x7f\xff\xff\xff\xff\xff\xff\xff", 16);
+        jp2 += QByteArray(16, 'x');
+        const DecodeResult result
+            = ImageDecoder::decodeData(CraftedImages::icns("ic09", jp2), "icns", DecodeBudget::defaults());
+        QCOMPARE(int(result.status), int(DecodeResult::Failed));
+        QVERIFY(!result.reason.isEmpty());
     }
 
     // Only a TGA too short for its pixels is turned down; a whole one, and one with a little to spare, open.

@@ -294,10 +294,10 @@ QByteArray iconBitmap(int width, int height)
     return bytes;
 }
 
-QByteArray icns(const char *type, const QByteArray &data)
+QByteArray icns(const char *type, const QByteArray &data, quint32 declaredLength)
 {
     QByteArray element(type, 4);
-    appendBE32(element, quint32(data.size() + 8));
+    appendBE32(element, declaredLength ? declaredLength : quint32(data.size() + 8));
     element += data;
     QByteArray bytes("icns");
     appendBE32(bytes, quint32(element.size() + 8));

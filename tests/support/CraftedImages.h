@@ -30,8 +30,9 @@ QByteArray mngHolding(const QByteArray &png);
 QByteArray ico(const QByteArray &image, bool cursor = false);
 /// A Windows bitmap header of `width` × `height` (the height given doubled, as icons hold it) and a few pixels.
 QByteArray iconBitmap(int width, int height);
-/// An Apple icon file of one element of `type` ("ic08") holding `data`.
-QByteArray icns(const char *type, const QByteArray &data);
+/// An Apple icon file of one element of `type` ("ic08") holding `data`; its header says it is `declaredLength`
+/// bytes long where that is given.
+QByteArray icns(const char *type, const QByteArray &data, quint32 declaredLength = 0);
 /// The header of a JPEG 2000 file (signature, file type, image header) of `width` × `height`.
 QByteArray jpeg2000(int width, int height);
 /// An X bitmap whose defines claim `width` × `height`, followed by `bytes` bytes of pixels.

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 
@@ -103,21 +104,40 @@ QtDialog3DView::QtDialog3DView(QtWidgetImage *canvas, QWidget *parent)
         connect(m_showImage, &QCheckBox::clicked, m_view, &QtWidget3DView::setShowImage);
         connect(m_showSurface, &QCheckBox::clicked, m_view, &QtWidget3DView::setShowSurface);
         connect(m_high, &QSlider::valueChanged, m_view, [this](int value) { m_view->setImageHigh(value); });
-        connect(
-            m_component, QOverload<int>::of(&QComboBox::currentIndexChanged), m_view, &QtWidget3DView::setComponent);
+        connect(m_component, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &QtDialog3DView::showComponent);
+        connect(m_view, &QtWidget3DView::loadCancelled, this, &QDialog::reject);
         connect(
             m_view->imageSurface(), &QvWidget3DImageSurface::aveMaxMinChanged, this, &QtDialog3DView::showStatistics);
         connect(m_view, &QtWidget3DView::openGLFailed, this, &QtDialog3DView::showProblem);
     } else {
         showProblem(problem);
-        // Without a view the statistics come straight from the image.
-        auto update = [this](int component) {
-            const SurfaceStatistics statistics = SurfaceMesh::scan(m_image, component, SurfaceGrid(), nullptr);
-            showStatistics(statistics.average, statistics.maximum, statistics.minimum);
-        };
-        connect(m_component, QOverload<int>::of(&QComboBox::currentIndexChanged), this, update);
-        update(m_component->currentIndex());
+        connect(m_component, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &QtDialog3DView::showComponent);
+        showComponent(m_component->currentIndex());
     }
+}
+
+void QtDialog3DView::showComponent(int component)
+{
+    if (!m_view) {
+        // Without a view the statistics come straight from the image.
+        const SurfaceStatistics statistics = SurfaceMesh::scan(m_image, component, SurfaceGrid(), nullptr);
+        showStatistics(statistics.average, statistics.maximum, statistics.minimum);
+        return;
+    }
+    if (m_view->setComponent(component))
+        return;
+    // Cancelled: the surface keeps the component it shows.
+    const QSignalBlocker blocker(m_component);
+    m_component->setCurrentIndex(m_view->imageSurface()->component());
+}
+
+void QtDialog3DView::showDocument()
+{
+    m_image = *m_canvas->currentImage();
+    if (m_view)
+        m_view->setImage(m_image);
+    else
+        showComponent(m_component->currentIndex());
 }
 
 void QtDialog3DView::showStatistics(double average, double maximum, double minimum)
@@ -155,8 +175,8 @@ void QtDialog3DView::cut(CutByHigh::Direction direction)
         if (highScale > 0)
             result = CutByHigh::cut(m_image, m_component->currentIndex(), m_high->value() / highScale, direction);
     }
-    if (!result.isNull())
-        m_canvas->pushImage(result);
+    if (!result.isNull() && m_canvas->pushImage(result))
+        showDocument();
 }
 
 void QtDialog3DView::copy()

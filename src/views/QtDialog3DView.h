@@ -14,9 +14,10 @@ class QSlider;
 class QtWidget3DView;
 class QtWidgetImage;
 
-/// The modal 3D view dialog on the image a canvas shows when it opens: the view, its controls, the statistics
-/// line, and the cuts, which go to the canvas as one undo step each. Where OpenGL cannot draw, a message takes
-/// the view's place and the statistics and cuts still work.
+/// The modal 3D view dialog on the image a canvas shows: the view, its controls, the statistics line, and the
+/// cuts, which go to the canvas as one undo step each, after which the view shows the document as it now is.
+/// Cancelling the building of the view closes the dialog. Where OpenGL cannot draw, a message takes the view's
+/// place and the statistics and cuts still work.
 class QtDialog3DView : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ private:
     void showStatistics(double average, double maximum, double minimum);
     void showProblem(const QString &problem);
     void cut(CutByHigh::Direction direction);
+    /// Shows the canvas's current image.
+    void showDocument();
+    void showComponent(int component);
     void copy();
 
     QtWidgetImage *m_canvas;

@@ -2,6 +2,7 @@
 
 #include "CutByHigh.h"
 #include "QoVector3D.h"
+#include "QtWorkProgress.h"
 #include "QvWidget3DImage.h"
 #include "QvWidget3DImageSurface.h"
 #include "SurfaceMesh.h"
@@ -10,8 +11,10 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -67,6 +70,7 @@ void QtWidget3DView::releaseGL()
     m_imageSurface->release();
     doneCurrent();
     m_gl = nullptr;
+    m_loaded = false;
     m_warm = false;
 }
 
@@ -102,13 +106,102 @@ void QtWidget3DView::setImageHigh(double high)
     moved();
 }
 
-void QtWidget3DView::setComponent(int component)
+bool QtWidget3DView::setComponent(int component)
 {
-    m_imageSurface->setComponent(component);
+    if (m_loading) {
+        // The bands running now read the surface: the component follows once they are done.
+        m_pendingComponent = component;
+        return true;
+    }
+    if (!m_loaded) {
+        // Built with this component once the view is loaded.
+        m_imageSurface->setComponent(component);
+        return true;
+    }
+    {
+        QtWorkProgress progress(tr("3D view"), tr("Building the 3D surface…"), window());
+        if (!m_imageSurface->prepareComponent(component, &progress))
+            return false;
+    }
     makeCurrent();
-    m_imageSurface->computeSurface();
+    m_imageSurface->changeComponent();
     doneCurrent();
     update();
+    return true;
+}
+
+void QtWidget3DView::setImage(const QImage &image)
+{
+    if (m_loading) {
+        // The bands running now read the old image's data: the new one is built once they are done.
+        m_pendingImage = image;
+        return;
+    }
+    m_image = image;
+    m_highScale = SurfaceMesh::highScale(image.size());
+    m_homeDistance = qMax(image.width(), image.height()) * 1.5;
+    makeCurrent();
+    m_imagePlane->setImage(image);
+    m_imageSurface->setImage(image);
+    doneCurrent();
+    m_loaded = false;
+    load();
+    update();
+}
+
+void QtWidget3DView::load()
+{
+    if (!m_gl || m_loading || m_loaded)
+        return;
+    m_loading = true;
+    bool cancelled = false;
+    {
+        QtWorkProgress progress(tr("3D view"), tr("Building the 3D view of the image…"), window());
+        // The data first, off the GUI thread; then the uploads, which OpenGL takes on it alone.
+        progress.setSpan(0.0, 0.55);
+        cancelled = !m_imageSurface->prepare(&progress);
+        progress.setSpan(0.55, 0.7);
+        cancelled = cancelled || !m_imagePlane->prepare(&progress, m_maximumTextureSide);
+        if (!cancelled) {
+            auto step = [&](double from, double to) {
+                return [&progress, this, from, to](double fraction) {
+                    doneCurrent();
+                    progress.setFraction(from + (to - from) * fraction);
+                    const bool going = progress.keepGoing();
+                    makeCurrent();
+                    return going;
+                };
+            };
+            makeCurrent();
+            // What OpenGL cannot make is left out of the picture; the statistics are shown all the same.
+            m_imagePlane->upload(m_gl, step(0.7, 0.85));
+            if (!progress.wasCancelled())
+                m_imageSurface->upload(m_gl, step(0.85, 1.0));
+            cancelled = progress.wasCancelled();
+            if (cancelled) {
+                m_imagePlane->release();
+                m_imageSurface->release();
+            }
+            doneCurrent();
+        }
+    }
+    m_loading = false;
+    m_loaded = !cancelled;
+    update();
+    if (cancelled) {
+        m_pendingImage = QImage();
+        m_pendingComponent = -1;
+        emit loadCancelled();
+        return;
+    }
+    const int component = std::exchange(m_pendingComponent, -1);
+    if (!m_pendingImage.isNull()) {
+        if (component >= 0)
+            m_imageSurface->setComponent(component);
+        setImage(std::exchange(m_pendingImage, QImage()));
+    } else if (component >= 0 && component != m_imageSurface->component()) {
+        setComponent(component);
+    }
 }
 
 void QtWidget3DView::resetView()
@@ -289,9 +382,10 @@ void QtWidget3DView::initializeGL()
     glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
     const QColor clear = palette().color(QPalette::Window).darker(200);
     glClearColor(GLfloat(clear.redF()), GLfloat(clear.greenF()), GLfloat(clear.blueF()), 1.0f);
-    m_imagePlane->initialize(m_gl);
-    if (!m_imageSurface->initialize(m_gl))
-        m_imageSurface->computeSurface();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maximumTextureSide);
+    // Built from the event loop, where the progress window can show; a new context builds anew.
+    m_loaded = false;
+    QTimer::singleShot(0, this, &QtWidget3DView::load);
 }
 
 std::array<double, 16> QtWidget3DView::projectionMatrix() const

@@ -19,6 +19,10 @@ class QvWidget3DImageSurface;
 /// pans so that the picture follows the pointer, the wheel zooms, a double click restores the camera). Draws
 /// with the fixed-function pipeline.
 ///
+/// The texture and the surface are built once the view has its OpenGL context: their data off the GUI thread in
+/// row bands, the uploads on it a piece at a time, with a progress window and Cancel when it takes long
+/// (QtWorkProgress). The view draws only the clear colour until they are done.
+///
 /// Large grids are drawn at a coarser level of detail while the view moves, chosen from the measured time of
 /// earlier frames so that orbiting stays fluid on any renderer; once the view rests, the finest level that
 /// fits a longer budget follows.
@@ -51,8 +55,15 @@ public:
     void setShowSurface(bool show);
     /// Moves the image plane; a stream of these (a slider drag) counts as movement.
     void setImageHigh(double high);
-    /// Recomputes the surface for another component, with the context current for the upload.
-    void setComponent(int component);
+    /// Recomputes the surface for another component off the GUI thread, with a progress window and Cancel when
+    /// it takes long. False when cancelled: the surface keeps its component.
+    bool setComponent(int component);
+    /// The image shown.
+    const QImage &image() const { return m_image; }
+    /// Shows another image (the camera stays), built again as the opening builds it.
+    void setImage(const QImage &image);
+    /// Whether the image plane and the surface are built and drawn.
+    bool isLoaded() const { return m_loaded; }
     /// Restores the initial camera.
     void resetView();
 
@@ -82,6 +93,8 @@ public:
 signals:
     /// The view's context cannot draw; it stays empty.
     void openGLFailed(QString _sReason);
+    /// The user cancelled building the view; it stays empty.
+    void loadCancelled();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -94,6 +107,9 @@ protected:
     void paintGL() override;
 
 private:
+    /// Builds the texture and the surface, with progress; does nothing while it runs or before the context is
+    /// there.
+    void load();
     void moved();
     int levelForFrame() const;
     void releaseGL();
@@ -116,6 +132,12 @@ private:
     QvWidget3DImageSurface *m_imageSurface;
 
     QOpenGLFunctions_2_1 *m_gl = nullptr;
+    int m_maximumTextureSide = 0;
+    bool m_loaded = false;
+    bool m_loading = false;
+    /// What was asked for while the view was being built, applied when it is done.
+    QImage m_pendingImage;
+    int m_pendingComponent = -1;
     QString m_failure;
     bool m_moving = false;
     QTimer m_restTimer;

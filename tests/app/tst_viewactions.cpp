@@ -13,6 +13,7 @@
 #include "QtPen.h"
 #include "QtToolMediator.h"
 #include "QtToolSelect.h"
+#include "QtWidget3DView.h"
 #include "QtWidgetImage.h"
 
 #include <QAction>
@@ -153,37 +154,67 @@ void TestViewActions::histogramOfTheActiveDocument()
     QCOMPARE(counts.at(255), 20);
 }
 
-// Each cut is one state of the document; undo brings back the image before it.
+// Each cut is one state of the document; undo brings back the image before it. After a cut the view shows
+// the document as it now is, and the next cut works on that.
 void TestViewActions::view3DCutsAreOneUndoStepEach()
 {
     Window w;
-    const QImage original = halves(QSize(12, 8));
+    // Thirds of lightness 100, 160 and 255.
+    QImage original = filled(QSize(12, 8), QColor(100, 100, 100), QImage::Format_RGB32);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 4; x < original.width(); ++x)
+            original.setPixel(x, y, x < 8 ? qRgb(160, 160, 160) : qRgb(255, 255, 255));
     QtWidgetImage *canvas = w.open(original);
     QPointer<QtDialog3DView> opened;
-    ModalWatcher watcher([&](QWidget *modal) {
-        opened = qobject_cast<QtDialog3DView *>(modal);
-        QVERIFY(opened);
-        // The plane halfway up: the white half stands above it, the black half below.
-        QSlider *slider = opened->findChild<QSlider *>();
-        slider->setValue(slider->maximum() / 2);
-        button(opened, QStringLiteral("Cut by high up"))->click();
-        button(opened, QStringLiteral("Cut by high down"))->click();
-        modal->close();
+    QImage shownAfterUp;
+    QImage shownAfterDown;
+    // Each step waits for the view to be built: the building waits in loops of its own, which this timer's
+    // ticks may run inside.
+    int step = 0;
+    QTimer driver;
+    driver.setInterval(10);
+    connect(&driver, &QTimer::timeout, [&] {
+        if (!opened)
+            opened = qobject_cast<QtDialog3DView *>(QApplication::activeModalWidget());
+        QtWidget3DView *view = opened ? opened->findChild<QtWidget3DView *>() : nullptr;
+        if (!view || !view->isLoaded())
+            return;
+        if (step == 0) {
+            // The plane halfway up: lightness 160 and 255 stand above it, 100 below.
+            QSlider *slider = opened->findChild<QSlider *>();
+            slider->setValue(slider->maximum() / 2);
+            ++step;
+            button(opened, QStringLiteral("Cut by high up"))->click();
+        } else if (step == 1) {
+            shownAfterUp = view->image();
+            ++step;
+            button(opened, QStringLiteral("Cut by high down"))->click();
+        } else if (step == 2) {
+            shownAfterDown = view->image();
+            ++step;
+            driver.stop();
+            opened->close();
+        }
     });
+    driver.start();
     w.window.action(ActionId::View3D)->trigger();
-    QVERIFY(watcher.seen());
+    QCOMPARE(step, 3);
     QVERIFY(opened.isNull());
 
     QCOMPARE(canvas->imageList()->count(), 3);
     QVERIFY(w.window.action(ActionId::Undo)->isEnabled());
-    // Cut down runs on the image the view opened with, not on the first cut.
+    // Cut down ran on the cut image: what stood above the plane is gone, and so is what the first cut took.
     const QImage down = *canvas->currentImage();
+    QCOMPARE_IMAGES(shownAfterDown, down);
     QCOMPARE(down.pixel(1, 1), qRgb(0, 0, 0));
+    QCOMPARE(down.pixel(5, 1), qRgb(0, 0, 0));
     QCOMPARE(down.pixel(10, 1), qRgb(0, 0, 0));
     w.window.undo();
     const QImage up = *canvas->currentImage();
-    QCOMPARE(up.pixel(10, 1), qRgb(255, 255, 255));
+    QCOMPARE_IMAGES(shownAfterUp, up);
     QCOMPARE(up.pixel(1, 1), qRgb(0, 0, 0));
+    QCOMPARE(up.pixel(5, 1), qRgb(160, 160, 160));
+    QCOMPARE(up.pixel(10, 1), qRgb(255, 255, 255));
     w.window.undo();
     QCOMPARE_IMAGES(QImage(*canvas->currentImage()), original);
 }

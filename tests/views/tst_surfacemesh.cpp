@@ -1,6 +1,9 @@
 #include "ComponentScanner.h"
+#include "ImageCompare.h"
 #include "PixelComponent.h"
 #include "QoVector3D.h"
+#include "QvWidget3DImage.h"
+#include "RowBandRunner.h"
 #include "SurfaceGrid.h"
 #include "SurfaceMesh.h"
 #include "SurfaceReference.h"
@@ -94,12 +97,16 @@ private slots:
 
     void surfaceMatchesThePixelByPixelBuild_data();
     void surfaceMatchesThePixelByPixelBuild();
+    void bandedBuildMatchesThePixelByPixelBuild_data();
+    void bandedBuildMatchesThePixelByPixelBuild();
     void uniformImageIsAFlatSurface_data();
     void uniformImageIsAFlatSurface();
     void greyPixelsLieAtHeightZeroForHue();
     void statisticsOfAnEmptyImage();
     void stripsDrawTheTrianglesOfEveryCell_data();
     void stripsDrawTheTrianglesOfEveryCell();
+    void textureLevelsAreMeansOfTwoByTwo_data();
+    void textureLevelsAreMeansOfTwoByTwo();
 
     void vectorOperations();
 };
@@ -293,6 +300,55 @@ void TestSurfaceMesh::surfaceMatchesThePixelByPixelBuild()
     QVERIFY(colours == SurfaceReference::colours(image, grid));
 }
 
+// The build in row bands on threads of their own gives what the pixel-by-pixel build gives, whatever the split:
+// normals at the edges of a band take their neighbours from the next band.
+void TestSurfaceMesh::bandedBuildMatchesThePixelByPixelBuild_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<int>("bands");
+    for (int bands : { 1, 3, 7, 64 }) {
+        QTest::addRow("ARGB32 in %d", bands) << pattern(37, 41, QImage::Format_ARGB32) << qint64(1 << 20) << bands;
+        QTest::addRow("RGBA64 capped in %d", bands) << pattern64(61, 45, QImage::Format_RGBA64) << qint64(300) << bands;
+    }
+    QTest::newRow("one row in 5") << pattern(9, 1, QImage::Format_RGB32) << qint64(1 << 20) << 5;
+}
+
+void TestSurfaceMesh::bandedBuildMatchesThePixelByPixelBuild()
+{
+    QFETCH(QImage, image);
+    QFETCH(qint64, cap);
+    QFETCH(int, bands);
+    const SurfaceGrid grid(image.size(), cap);
+    const int component = PixelComponent::Saturation;
+    SurfaceData data;
+    QVERIFY(SurfaceMesh::buildHeights(image, component, grid, RowBandRunner::plain(), &data, bands));
+    QVERIFY(SurfaceMesh::buildColoursAndStrips(image, grid, RowBandRunner::plain(), &data, bands));
+
+    const SurfaceStatistics expected = SurfaceReference::statistics(image, component);
+    QCOMPARE(data.statistics.maximum, expected.maximum);
+    QCOMPARE(data.statistics.minimum, expected.minimum);
+    QVERIFY(qAbs(data.statistics.average - expected.average) <= 1e-12);
+    std::vector<double> positions, normals;
+    SurfaceReference::geometry(image, component, grid, &positions, &normals);
+    const size_t n = size_t(grid.vertexCount());
+    QCOMPARE(data.positions.size(), n * 3);
+    QCOMPARE(data.normals.size(), n * 3);
+    const bool line = image.width() == 1 || image.height() == 1;
+    for (size_t i = 0; i < n * 3; ++i) {
+        QCOMPARE(data.positions[i], float(positions[i]));
+        if (line)
+            QCOMPARE(data.normals[i], i % 3 == 2 ? 1.0f : 0.0f);
+        else
+            QCOMPARE(data.normals[i], float(normals[i]));
+    }
+    QVERIFY(data.colours == SurfaceReference::colours(image, grid));
+    const int levels = line ? 0 : grid.levelCount();
+    QCOMPARE(int(data.strips.size()), levels);
+    for (int level = 0; level < levels; ++level)
+        QVERIFY(data.strips[size_t(level)].indices == SurfaceMesh::strips(grid, level).indices);
+}
+
 void TestSurfaceMesh::uniformImageIsAFlatSurface_data()
 {
     QTest::addColumn<QColor>("color");
@@ -395,6 +451,46 @@ void TestSurfaceMesh::stripsDrawTheTrianglesOfEveryCell()
     };
     QVERIFY(canonical(drawn) == canonical(SurfaceReference::triangles(size.width(), size.height())));
     QCOMPARE(drawn.size(), size_t(2 * (size.width() - 1) * (size.height() - 1)));
+}
+
+// The smaller levels of the image plane's texture, seen from afar: each pixel the rounded mean of the two by two
+// it stands for, channel by channel (alpha too), an odd last row or column counted twice.
+void TestSurfaceMesh::textureLevelsAreMeansOfTwoByTwo_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("4x2") << QSize(4, 2) << QImage::Format_ARGB32;
+    QTest::newRow("odd 5x3") << QSize(5, 3) << QImage::Format_ARGB32;
+    QTest::newRow("one column") << QSize(1, 5) << QImage::Format_RGB32;
+    QTest::newRow("one pixel") << QSize(1, 1) << QImage::Format_ARGB32;
+    QTest::newRow("wide") << QSize(33, 8) << QImage::Format_RGB32;
+}
+
+void TestSurfaceMesh::textureLevelsAreMeansOfTwoByTwo()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    const QImage level = pattern(size.width(), size.height(), QImage::Format_ARGB32).convertToFormat(format);
+    const QImage half = QvWidget3DImage::halved(level);
+    QCOMPARE(half.size(), QSize(qMax(1, size.width() / 2), qMax(1, size.height() / 2)));
+    QCOMPARE(half.format(), format);
+    QImage expected(half.size(), format);
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x) {
+            int sums[4] = {};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const quint32 p = reinterpret_cast<const quint32 *>(
+                        level.constScanLine(qMin(2 * y + dy, size.height() - 1)))[qMin(2 * x + dx, size.width() - 1)];
+                    sums[0] += qAlpha(p);
+                    sums[1] += qRed(p);
+                    sums[2] += qGreen(p);
+                    sums[3] += qBlue(p);
+                }
+            reinterpret_cast<quint32 *>(expected.scanLine(y))[x]
+                = qRgba((sums[1] + 2) / 4, (sums[2] + 2) / 4, (sums[3] + 2) / 4, (sums[0] + 2) / 4);
+        }
+    QCOMPARE_IMAGE_BITS(half, expected);
 }
 
 void TestSurfaceMesh::vectorOperations()

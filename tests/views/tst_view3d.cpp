@@ -6,14 +6,19 @@
 #include "QtImageList.h"
 #include "QtWidget3DView.h"
 #include "QtWidgetImage.h"
+#include "QtWorkProgress.h"
 #include "QvWidget3DImage.h"
 #include "QvWidget3DImageSurface.h"
+#include "SurfaceReference.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QVector3D>
@@ -73,7 +78,11 @@ private slots:
     void copyGivesTheViewsSize();
     void uncheckingBothLeavesTheClearColour();
     void componentChangeUploadsTheSurface();
-    void cutsAreOneUndoStepEach();
+    void cutsAreOneUndoStepEachAndShowTheDocument();
+    void openingShowsProgressAndCancelCloses_data();
+    void openingShowsProgressAndCancelCloses();
+    void componentChangeCanBeCancelled();
+    void changesWhileBuildingFollowIt();
     void imageOnePixelHighShowsItsProfile();
     void levelOfDetailFitsTheBudget_data();
     void levelOfDetailFitsTheBudget();
@@ -276,6 +285,7 @@ void TestView3D::copyGivesTheViewsSize()
     dialog.resize(700, 600);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY(dialog.view()->isLoaded());
     QApplication::clipboard()->clear();
     button(dialog, QStringLiteral("Copy"))->click();
     const QImage copied = QApplication::clipboard()->image();
@@ -334,28 +344,160 @@ void TestView3D::componentChangeUploadsTheSurface()
     QCOMPARE(positions[size_t(29 * 3 + 2)], 10.0f);
 }
 
-void TestView3D::cutsAreOneUndoStepEach()
+void TestView3D::cutsAreOneUndoStepEachAndShowTheDocument()
 {
     const QImage image = gradient(30, 20);
     QtWidgetImage *canvas = canvasWith(image);
     QtDialog3DView dialog(canvas);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QtWidget3DView *view = dialog.view();
+    QTRY_VERIFY(view->isLoaded());
     dialog.findChild<QComboBox *>()->setCurrentIndex(PixelComponent::Red);
     dialog.findChild<QSlider *>()->setValue(5); // threshold 0.5
-    QCOMPARE(dialog.view()->imagePlane()->high(), 5.0);
+    QCOMPARE(view->imagePlane()->high(), 5.0);
+    for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("Show image surface"))
+            box->click();
+    // Where image pixel (3, 10), red below one half, shows from above.
+    const QPoint left = view->mapFromWorld(3.5 - 15, 10 - 10.5 + 0, 5).toPoint();
+    const QImage before = view->grabFramebuffer();
+    const QRgb clear = before.pixel(0, 0);
+    QVERIFY(before.pixel(left) != clear);
+
     button(dialog, QStringLiteral("Cut by high up"))->click();
     QCOMPARE(canvas->imageList()->count(), 2);
     const QImage up = *canvas->currentImage();
-    QCOMPARE(QImage(up), CutByHigh::cut(image, PixelComponent::Red, 0.5, CutByHigh::Up));
+    QCOMPARE(up, CutByHigh::cut(image, PixelComponent::Red, 0.5, CutByHigh::Up));
+    // The view shows the document as it now is: the cut pixels are gone from the picture and the statistics.
+    QTRY_VERIFY(view->isLoaded());
+    QCOMPARE(view->image(), up);
+    QCOMPARE(view->imageSurface()->component(), int(PixelComponent::Red));
+    const SurfaceStatistics expected = SurfaceReference::statistics(up, PixelComponent::Red);
+    QCOMPARE(dialog.statisticsLabel()->text(),
+        QStringLiteral("(Average, Maximum, Minimum) = (%1, %2, %3)")
+            .arg(expected.average)
+            .arg(expected.maximum)
+            .arg(expected.minimum));
+    QCOMPARE(view->grabFramebuffer().pixel(left), clear);
+
+    // The next cut works on the document as it is.
+    dialog.findChild<QSlider *>()->setValue(8);
     button(dialog, QStringLiteral("Cut by high down"))->click();
     QCOMPARE(canvas->imageList()->count(), 3);
-    // The view keeps the image it opened with: the second cut works on it, not on the first cut.
-    QCOMPARE(QImage(*canvas->currentImage()), CutByHigh::cut(image, PixelComponent::Red, 0.5, CutByHigh::Down));
+    QCOMPARE(QImage(*canvas->currentImage()), CutByHigh::cut(up, PixelComponent::Red, 0.8, CutByHigh::Down));
+    QTRY_VERIFY(view->isLoaded());
+    QCOMPARE(view->image(), QImage(*canvas->currentImage()));
     canvas->undo();
     QCOMPARE(QImage(*canvas->currentImage()), up);
     canvas->undo();
     QCOMPARE(QImage(*canvas->currentImage()), image);
+}
+
+// Building the view of a large image shows the progress window; its Cancel, Escape or close ends the 3D view.
+void TestView3D::openingShowsProgressAndCancelCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("closed") << "close";
+}
+
+void TestView3D::openingShowsProgressAndCancelCloses()
+{
+    QFETCH(QString, how);
+    QtWorkProgress::setDelay(0);
+    const auto restore = qScopeGuard([] { QtWorkProgress::setDelay(500); });
+    QtWidgetImage *canvas = canvasWith(gradient(1600, 1200));
+    QtDialog3DView dialog(canvas);
+    QString seen;
+    QTimer press;
+    press.setInterval(5);
+    connect(&press, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible())
+            return;
+        press.stop();
+        seen = progress->windowTitle() + QLatin1Char(' ') + progress->labelText();
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            progress->close();
+        else
+            QTest::mouseClick(progress->findChild<QAbstractButton *>(), Qt::LeftButton);
+    });
+    press.start();
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.open(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 20000);
+    QCOMPARE(seen, QStringLiteral("3D view Building the 3D view of the image…"));
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.view()->isLoaded());
+    QCOMPARE(canvas->imageList()->count(), 1);
+}
+
+// An image or component given while the view is being built is shown once the building is done; the bands
+// running meanwhile keep reading what they started on.
+void TestView3D::changesWhileBuildingFollowIt()
+{
+    QtWorkProgress::setDelay(0);
+    const auto restore = qScopeGuard([] { QtWorkProgress::setDelay(500); });
+    const QImage first = gradient(1600, 1200);
+    QImage second = gradient(900, 700).mirrored(true, false);
+    QtWidget3DView view(first);
+    view.resize(400, 300);
+    bool changed = false;
+    QTimer change;
+    change.setInterval(5);
+    connect(&change, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible())
+            return;
+        change.stop();
+        view.setImage(second);
+        view.setComponent(PixelComponent::Blue);
+        changed = true;
+    });
+    change.start();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(changed, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.isLoaded(), 60000);
+    QCOMPARE(view.image(), second);
+    QCOMPARE(view.imageSurface()->component(), int(PixelComponent::Blue));
+    const SurfaceStatistics expected = SurfaceReference::statistics(second, PixelComponent::Blue);
+    QCOMPARE(view.imageSurface()->statistics().maximum, expected.maximum);
+    QCOMPARE(view.imageSurface()->statistics().minimum, expected.minimum);
+}
+
+// Cancelling the surface of another component keeps the one shown.
+void TestView3D::componentChangeCanBeCancelled()
+{
+    QtWidgetImage *canvas = canvasWith(gradient(1600, 1200));
+    QtDialog3DView dialog(canvas);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.view()->isLoaded(), 60000);
+    const QString statistics = dialog.statisticsLabel()->text();
+    QtWorkProgress::setDelay(0);
+    const auto restore = qScopeGuard([] { QtWorkProgress::setDelay(500); });
+    QTimer press;
+    press.setInterval(5);
+    connect(&press, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible())
+            return;
+        press.stop();
+        QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    press.start();
+    auto *combo = dialog.findChild<QComboBox *>();
+    combo->setCurrentIndex(PixelComponent::Blue);
+    QVERIFY(!press.isActive());
+    QCOMPARE(combo->currentIndex(), int(PixelComponent::Lightness));
+    QCOMPARE(dialog.view()->imageSurface()->component(), int(PixelComponent::Lightness));
+    QCOMPARE(dialog.statisticsLabel()->text(), statistics);
+    QVERIFY(dialog.isVisible());
 }
 
 void TestView3D::imageOnePixelHighShowsItsProfile()
@@ -364,6 +506,7 @@ void TestView3D::imageOnePixelHighShowsItsProfile()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QtWidget3DView *view = dialog.view();
+    QTRY_VERIFY(view->isLoaded());
     for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
         if (box->text() == QStringLiteral("Show image"))
             box->click();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed corpora into the folder given (default build-fuzz/corpus), one subfolder per fuzz program.
 # open/: a small picture in every format the image plug-ins write, hand-made GIF, TGA, MNG, ICO, ICNS, XBM and
-# JPEG files, and the crafted decompression bombs of the decoder tests, named and offered under image types as a
-# paste offers them; each file starts with the byte that picks its format hint or type (fuzz/FuzzOpenHints.h).
+# JPEG files (some turned by an EXIF orientation), and the crafted decompression bombs of the decoder tests, named
+# and offered under image types as a paste offers them; each file starts with the byte that picks its format hint or type (fuzz/FuzzOpenHints.h).
 # gradient/: gradient files of a few shapes, from the editor's own writer. recovery/: recovery files of several
 # pixel formats from the editor's own writer, whole and with changes appended, one of the first release's
 # version and one cut inside its last change.
@@ -186,6 +186,17 @@ int main(int argc, char **argv)
     seed(folder, QStringLiteral("crafted.xbm"), "xbm", CraftedImages::xbm(24, 8, 24));
     seed(folder, QStringLiteral("bomb.xbm"), "xbm", CraftedImages::xbm(60000, 60000));
     seed(folder, QStringLiteral("progressive.jpg"), "jpg", CraftedImages::jpeg(40, 30, true));
+    {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "jpg");
+        seed(folder, QStringLiteral("turned.jpg"), "jpg", CraftedImages::withExif(jpeg, CraftedImages::exifOrientation(6)));
+        seed(folder, QStringLiteral("turned-big-endian.jpg"), "jpg",
+            CraftedImages::withExif(jpeg, CraftedImages::exifOrientation(7, true)));
+        pasteSeed(folder, QStringLiteral("turned.jpg"), "image/jpeg",
+            CraftedImages::withExif(jpeg, CraftedImages::exifOrientation(8)));
+    }
     seed(folder, QStringLiteral("scans.jpg"), "jpg", CraftedImages::jpegScanPerComponent(40, 30));
     seed(folder, QStringLiteral("frame.gif"), "gif", CraftedImages::gif(2, 2, QSize(60000, 60000)));
     pasteSeed(folder, QStringLiteral("picture.png"), "image/png", png);

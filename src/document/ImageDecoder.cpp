@@ -223,11 +223,15 @@ DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHin
     CancellableDevice device(split ? split.get() : source, cancel, progressPermille);
     device.setFailureEndsData(format == "mng");
     QImageReader reader(&device, format);
+    // Photos are shown as the camera held them: the reader turns them by their orientation tag.
+    reader.setAutoTransform(true);
     if (!reader.canRead())
         return unreadable();
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const auto upright = [turned](const QSize &stored) { return turned ? stored.transposed() : stored; };
     const QSize readerSize = reader.size().width() > 0 && reader.size().height() > 0 ? reader.size() : QSize();
     // Where the claim has a size, the reader's is not to be trusted.
-    result.claimedSize = claim.size().isValid() ? claim.size() : readerSize;
+    result.claimedSize = upright(claim.size().isValid() ? claim.size() : readerSize);
     if (!result.claimedSize.isValid()) {
         // A reader that tells sizes and cannot tell this one cannot read the header either.
         if (reader.supportsOption(QImageIOHandler::Size))

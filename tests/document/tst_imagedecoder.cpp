@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSettings>
 #include <QSignalSpy>
@@ -292,6 +293,94 @@ private slots:
         QVERIFY2(result.status == DecodeResult::Decoded, qPrintable(result.reason));
         QCOMPARE(result.claimedSize, size);
         QCOMPARE_IMAGES(result.image, plain);
+    }
+
+    // Photos open upright: each EXIF orientation turns the stored pixels as the tag says, by file and by bytes,
+    // in either byte order, and the claimed size is the upright one.
+    void orientationsOpenUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("bigEndian");
+        QTest::addColumn<bool>("fromFile");
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            QTest::addRow("%d, bytes", orientation) << orientation << false << false;
+            QTest::addRow("%d, file, big-endian", orientation) << orientation << true << true;
+        }
+    }
+    void orientationsOpenUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, bigEndian);
+        QFETCH(bool, fromFile);
+        const QByteArray bytes
+            = CraftedImages::withExif(encoded(sample(24, 16).convertToFormat(QImage::Format_RGB32), "jpg"),
+                CraftedImages::exifOrientation(orientation, bigEndian));
+        QBuffer plainBuffer;
+        plainBuffer.setData(bytes);
+        QImageReader plainReader(&plainBuffer, "jpeg");
+        plainReader.setAutoTransform(false);
+        const QImage stored = plainReader.read();
+        QCOMPARE(stored.size(), QSize(24, 16));
+        // Where each upright pixel comes from in the stored image, by the tag's definition.
+        const int w = stored.width();
+        const int h = stored.height();
+        const bool turned = orientation >= 5;
+        QImage expected(turned ? h : w, turned ? w : h, stored.format());
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QPoint from[] = { { x, y }, { w - 1 - x, y }, { w - 1 - x, h - 1 - y }, { x, h - 1 - y },
+                    { y, x }, { y, h - 1 - x }, { w - 1 - y, h - 1 - x }, { w - 1 - y, x } };
+                expected.setPixel(x, y, stored.pixel(from[orientation - 1]));
+            }
+        }
+        DecodeResult result;
+        if (fromFile) {
+            const QString name = m_dir.filePath(QStringLiteral("turned%1.jpg").arg(orientation));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            result = ImageDecoder::decodeFile(name, DecodeBudget::defaults());
+        } else {
+            result = ImageDecoder::decodeData(bytes, QByteArray(), DecodeBudget::defaults());
+        }
+        QVERIFY2(result.status == DecodeResult::Decoded, qPrintable(result.reason));
+        QCOMPARE(result.claimedSize, expected.size());
+        QCOMPARE_IMAGES(result.image.convertToFormat(expected.format()), expected);
+    }
+
+    // Damaged or odd EXIF blocks never stop the photo opening, stored or turned, and the claimed size is the
+    // size opened.
+    void damagedExifOpens_data()
+    {
+        QTest::addColumn<QByteArray>("tiff");
+        const QByteArray good = CraftedImages::exifOrientation(6);
+        QByteArray farOffset = good;
+        farOffset.replace(4, 4, QByteArray("\xf0\xff\xff\xff", 4));
+        QByteArray manyEntries = good;
+        manyEntries.replace(8, 2, QByteArray("\xff\xff", 2));
+        QByteArray longCount = good;
+        longCount.replace(14, 4, QByteArray("\xff\xff\xff\x7f", 4));
+        QTest::newRow("cut inside the header") << good.left(5);
+        QTest::newRow("cut inside the entry") << good.left(15);
+        QTest::newRow("directory past the end") << farOffset;
+        QTest::newRow("65535 entries") << manyEntries;
+        QTest::newRow("count of 2^31") << longCount;
+        QTest::newRow("orientation 0") << CraftedImages::exifOrientation(0);
+        QTest::newRow("orientation 9") << CraftedImages::exifOrientation(9);
+        QTest::newRow("orientation 65535") << CraftedImages::exifOrientation(65535);
+        QTest::newRow("no byte order") << QByteArray("XX*\0\x08\0\0\0", 8);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void damagedExifOpens()
+    {
+        QFETCH(QByteArray, tiff);
+        const QByteArray bytes = CraftedImages::withExif(encoded(sample(24, 16), "jpg"), tiff);
+        const DecodeResult result = ImageDecoder::decodeData(bytes, "jpg", DecodeBudget::defaults());
+        QVERIFY2(result.status == DecodeResult::Decoded, qPrintable(result.reason));
+        QVERIFY2(result.image.size() == QSize(24, 16) || result.image.size() == QSize(16, 24),
+            qPrintable(QStringLiteral("%1 × %2").arg(result.image.width()).arg(result.image.height())));
+        QCOMPARE(result.claimedSize, result.image.size());
     }
 
     // A progressive JPEG, and one whose first scan leaves out components, is decoded from a buffer of all its

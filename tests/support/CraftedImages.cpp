@@ -332,4 +332,40 @@ QByteArray xbm(int width, int height, int bytes)
 
 quint32 pngCrc(const QByteArray &typeAndData) { return crc32(typeAndData); }
 
+QByteArray exifOrientation(int orientation, bool bigEndian)
+{
+    QByteArray tiff;
+    const auto put16 = [&](quint16 v) {
+        if (bigEndian)
+            tiff.append(char(v >> 8)).append(char(v & 0xff));
+        else
+            tiff.append(char(v & 0xff)).append(char(v >> 8));
+    };
+    const auto put32 = [&](quint32 v) {
+        put16(quint16(bigEndian ? v >> 16 : v & 0xffff));
+        put16(quint16(bigEndian ? v & 0xffff : v >> 16));
+    };
+    tiff.append(bigEndian ? "MM" : "II", 2);
+    put16(42);
+    put32(8);
+    // IFD0: one entry, Orientation (0x0112), SHORT, count 1, the value left-aligned in the 4 value bytes.
+    put16(1);
+    put16(0x0112);
+    put16(3);
+    put32(1);
+    put16(quint16(orientation));
+    put16(0);
+    put32(0);
+    return tiff;
+}
+
+QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff)
+{
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = 2 + payload.size();
+    QByteArray segment;
+    segment.append(char(0xff)).append(char(0xe1)).append(char(length >> 8)).append(char(length & 0xff));
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
 }

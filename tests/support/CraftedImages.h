@@ -38,6 +38,12 @@ QByteArray jpeg2000(int width, int height);
 /// An X bitmap whose defines claim `width` × `height`, followed by `bytes` bytes of pixels.
 QByteArray xbm(int width, int height, int bytes = 16);
 
+/// The TIFF structure of an EXIF block holding only an orientation tag of `orientation` (1 to 8, or any value
+/// to test), in the byte order `bigEndian` asks for.
+QByteArray exifOrientation(int orientation, bool bigEndian = false);
+/// `jpeg` (a JPEG file) with an EXIF block holding `tiff` (taken as it is, damaged or not) after its start marker.
+QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff);
+
 /// The checksum a PNG chunk carries, over its type and data.
 quint32 pngCrc(const QByteArray &typeAndData);
 

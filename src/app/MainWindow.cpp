@@ -656,6 +656,7 @@ void MainWindow::readSettings()
     restoreState(settings.value(QStringLiteral("WindowState")).toByteArray(), 0);
     m_docks.readGeometry(settings);
     DisplaySettings::instance()->set(DisplaySettings::Values::read(settings));
+    m_saveOptions = SaveOptions::read(settings);
     m_recentFiles->read(settings);
 }
 
@@ -668,6 +669,7 @@ void MainWindow::writeSettings()
     settings.setValue(QStringLiteral("WindowState"), saveState(0));
     m_docks.writeGeometry(settings);
     DisplaySettings::instance()->values().write(settings);
+    m_saveOptions.write(settings);
     m_recentFiles->write(settings);
     settings.sync();
 }

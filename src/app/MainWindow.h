@@ -3,6 +3,7 @@
 #include "ActionTable.h"
 #include "AttributeDocks.h"
 #include "DecodeResult.h"
+#include "SaveOptions.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -52,6 +53,8 @@ public:
     void openMimeData(const QMimeData *mimeData);
     ImageOpener *imageOpener() const;
     RecoveryStore *recoveryStore() const;
+    /// How files are written: the last quality or compression chosen per format, kept in the settings file.
+    SaveOptions &saveOptions() { return m_saveOptions; }
     /// Enables every action, menu and tool bar by its rule for the active document and follows its state.
     void updateActions();
     /// The action of `id`; null before the window is first shown (the menus are built then).
@@ -137,6 +140,7 @@ private:
     QVector<RuledWidget> m_ruledWidgets;
     QVector<QAction *> m_toolActions;
     RecentFiles *m_recentFiles;
+    SaveOptions m_saveOptions;
     QMenu *m_recentMenu = nullptr;
     QToolButton *m_recentButton = nullptr;
     QMenu *m_filesMenu = nullptr;

@@ -1,11 +1,14 @@
 #include "QtProcedureClose.h"
 
+#include "MainWindow.h"
+#include "QtDialogSaveOptions.h"
 #include "QtFileDialogSave.h"
 #include "QtMdiWindow.h"
 #include "QtWidgetImage.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
 QtProcedureClose::QtProcedureClose(QtMdiWindow *mdiWindow)
     : QObject(nullptr)
@@ -34,8 +37,9 @@ bool QtProcedureClose::reportFailure(bool saved, const QString &fileName)
 bool QtProcedureClose::save()
 {
     QtWidgetImage *canvas = m_mdiWindow->canvas();
+    // A file saved before is written as the last one of its format was, without asking.
     if (QFile::exists(canvas->fileName()))
-        return reportFailure(canvas->save(), canvas->fileName());
+        return reportFailure(canvas->save(m_mdiWindow->mainWindow()->saveOptions()), canvas->fileName());
     return saveAs();
 }
 
@@ -50,7 +54,15 @@ bool QtProcedureClose::saveAs()
         return false;
     // A failed Save As keeps the document's old name, so the message names the file that was asked for.
     const QString fileName = dialog.selectedFiles().constFirst();
-    return reportFailure(canvas->saveAs(fileName), fileName);
+    SaveOptions &options = m_mdiWindow->mainWindow()->saveOptions();
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (SaveOptions::choiceFor(format) != SaveOptions::Nothing) {
+        QtDialogSaveOptions ask(format, options, m_mdiWindow);
+        if (ask.exec() != QDialog::Accepted)
+            return false;
+        options = ask.options();
+    }
+    return reportFailure(canvas->saveAs(fileName, options), fileName);
 }
 
 QMessageBox::StandardButton QtProcedureClose::question()

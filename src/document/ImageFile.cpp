@@ -24,7 +24,7 @@ QImage ImageFile::read(const QString &fileName, QString *error)
     return result.image;
 }
 
-bool ImageFile::write(const QImage &image, const QString &fileName, QString *error)
+bool ImageFile::write(const QImage &image, const QString &fileName, QString *error, const SaveOptions &options)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -43,6 +43,7 @@ bool ImageFile::write(const QImage &image, const QString &fileName, QString *err
         return fail(file.errorString());
     HeldErrorDevice device(&file);
     QImageWriter writer(&device, format);
+    options.apply(writer, format);
     const bool encoded = writer.write(image);
     // Nothing may be pending before the commit: a failure in the commit's own flush is not always reported,
     // and the old file would be replaced by a truncated one.

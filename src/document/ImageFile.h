@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaveOptions.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
@@ -13,10 +15,12 @@ public:
     /// in `error`, the reason.
     static QImage read(const QString &fileName, QString *error = nullptr);
 
-    /// Writes `image` in the format that the suffix of `fileName` names. The file is replaced only when every
-    /// byte reached the disk; otherwise the old file stays as it was, nothing is left behind, and `error`
-    /// holds the reason, the operating system's where there is one.
-    static bool write(const QImage &image, const QString &fileName, QString *error = nullptr);
+    /// Writes `image` in the format that the suffix of `fileName` names, at the quality or compression
+    /// `options` give that format. The file is replaced only when every byte reached the disk; otherwise the old
+    /// file stays as it was, nothing is left behind, and `error` holds the reason, the operating system's where
+    /// there is one.
+    static bool write(const QImage &image, const QString &fileName, QString *error = nullptr,
+        const SaveOptions &options = SaveOptions());
 
     /// Whether files named like `fileName` keep transparency when written.
     static bool keepsAlpha(const QString &fileName);

@@ -111,7 +111,7 @@ bool QtWidgetImage::restoreUnsaved(const QImage &image, const QString &fileName)
     return hasImage();
 }
 
-bool QtWidgetImage::save()
+bool QtWidgetImage::save(const SaveOptions &options)
 {
     m_saveError.clear();
     const QtImage *image = m_imageList->current();
@@ -119,7 +119,7 @@ bool QtWidgetImage::save()
         m_saveError = tr("There is no image to save.");
         return false;
     }
-    if (!ImageFile::write(*image, m_fileName, &m_saveError))
+    if (!ImageFile::write(*image, m_fileName, &m_saveError, options))
         return false;
     // Saving by suffix stays as it is, but losing transparency is worth a word.
     const bool lostAlpha = !ImageFile::keepsAlpha(m_fileName) && ImageFile::hasTransparentPixels(*image);
@@ -132,11 +132,11 @@ bool QtWidgetImage::save()
     return true;
 }
 
-bool QtWidgetImage::saveAs(const QString &fileName)
+bool QtWidgetImage::saveAs(const QString &fileName, const SaveOptions &options)
 {
     const QString previous = m_fileName;
     m_fileName = QFileInfo(fileName).absoluteFilePath();
-    if (save()) {
+    if (save(options)) {
         // Kept as the shell keeps opened files: absolute, without links.
         m_fileName = QFileInfo(m_fileName).canonicalFilePath();
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtImage.h"
+#include "SaveOptions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,10 +36,11 @@ public:
     /// Unsaved work brought back after a crash: it matches no file, so it counts as modified. `fileName` is the
     /// file it was opened from, or empty for an image that was never saved.
     bool restoreUnsaved(const QImage &image, const QString &fileName);
-    /// Writes the current image atomically, format from the suffix. Only a successful write collapses the
+    /// Writes the current image atomically, format from the suffix, at the quality or compression `options` give
+    /// it. Only a successful write collapses the
     /// history and clears the modified mark; on failure nothing changes and saveErrorString() tells why.
-    bool save();
-    bool saveAs(const QString &fileName);
+    bool save(const SaveOptions &options = SaveOptions());
+    bool saveAs(const QString &fileName, const SaveOptions &options = SaveOptions());
     QString saveErrorString() const;
     /// The one entry point through which edits reach the document: records one undo step. A null image (a
     /// copy that could not be allocated) is refused: nothing is recorded, the document stays as it was, the

@@ -9,13 +9,17 @@
 #include "QtWidgetImage.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QtTest>
+#include <optional>
 
 class TestCloseSave : public MainWindowFixture {
     Q_OBJECT
@@ -31,6 +35,7 @@ private slots:
     void saveAsFormatFollowsSuffix();
     void saveAsAddsTheFilterSuffix_data();
     void saveAsAddsTheFilterSuffix();
+    void saveAsAsksHowAndSaveReuses();
 };
 
 void TestCloseSave::closeUntitledAsksEvenUntouched()
@@ -112,7 +117,7 @@ void TestCloseSave::closeUntitledYesAsksForName()
     QVERIFY(window);
 
     const QString target = m_dir.filePath(QStringLiteral("untitled-saved.png"));
-    ModalAnswers answers { press(QMessageBox::Yes), chooseFile(target) };
+    ModalAnswers answers { press(QMessageBox::Yes), chooseFile(target), acceptDialog("QtDialogSaveOptions") };
     QVERIFY(window->close());
     QVERIFY(answers.allUsed());
     QCOMPARE(answers.unexpected, QStringList());
@@ -285,7 +290,7 @@ void TestCloseSave::saveAsAddsTheFilterSuffix()
     QVERIFY(showWindow());
     m_window->openImage(patternImage(QImage::Format_RGB32, 8));
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    ModalAnswers answers { [&](QWidget *modal) {
+    const ModalAnswers::Answer files = [&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog)
             return false;
@@ -295,14 +300,82 @@ void TestCloseSave::saveAsAddsTheFilterSuffix()
         dialog->selectFile(typed);
         static_cast<QDialog *>(dialog)->accept();
         return true;
-    } };
+    };
+    // PNG and JPEG ask how to write them; BMP does not.
+    std::optional<ModalAnswers> answers;
+    if (saved.endsWith(QLatin1String(".bmp")))
+        answers.emplace(std::initializer_list<ModalAnswers::Answer> { files });
+    else
+        answers.emplace(std::initializer_list<ModalAnswers::Answer> { files, acceptDialog("QtDialogSaveOptions") });
     action(QStringLiteral("actionSaveAs"))->trigger();
-    QVERIFY(answers.allUsed());
-    QCOMPARE(answers.unexpected, QStringList());
+    QVERIFY(answers->allUsed());
+    QCOMPARE(answers->unexpected, QStringList());
     const QString target = m_dir.filePath(saved);
     QCOMPARE(readAll(target).left(magic.size()), magic);
     QCOMPARE(m_window->activeCanvas()->fileName(), target);
     QVERIFY(!m_window->activeWindow()->isWindowModified());
+}
+
+// Save As to JPEG asks for the quality after the name; cancelling it writes nothing. The quality chosen is
+// used, remembered, and a later Save of the file uses it again without asking.
+void TestCloseSave::saveAsAsksHowAndSaveReuses()
+{
+    QVERIFY(showWindow());
+    QImage photo(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7919 + y * 104729) & 255, (x * y) & 255, (x ^ y) & 255));
+    m_window->openImage(photo);
+    QtMdiWindow *window = m_window->activeWindow();
+    const QString untitled = window->canvas()->fileName();
+    const QString target = m_dir.filePath(QStringLiteral("asked.jpg"));
+    const auto atQuality = [](const QImage &image, int quality) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpg");
+        writer.setQuality(quality);
+        writer.write(image);
+        return bytes;
+    };
+
+    {
+        ModalAnswers answers { chooseFile(target), rejectDialog("QtDialogSaveOptions") };
+        action(QStringLiteral("actionSaveAs"))->trigger();
+        QVERIFY(answers.allUsed());
+        QCOMPARE(answers.unexpected, QStringList());
+    }
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(window->canvas()->fileName(), untitled);
+
+    int offered = 0;
+    {
+        ModalAnswers answers { chooseFile(target), [&](QWidget *modal) {
+                                  if (!modal->inherits("QtDialogSaveOptions"))
+                                      return false;
+                                  auto *quality = modal->findChild<QSpinBox *>();
+                                  offered = quality->value();
+                                  quality->setValue(30);
+                                  static_cast<QDialog *>(modal)->accept();
+                                  return true;
+                              } };
+        action(QStringLiteral("actionSaveAs"))->trigger();
+        QVERIFY(answers.allUsed());
+        QCOMPARE(answers.unexpected, QStringList());
+    }
+    QCOMPARE(offered, 90);
+    QCOMPARE(readAll(target), atQuality(photo, 30));
+    QCOMPARE(m_window->saveOptions().jpegQuality, 30);
+
+    const QImage edited = photo.mirrored(true, false);
+    window->canvas()->pushImage(edited);
+    {
+        ModalAnswers none;
+        action(QStringLiteral("actionSave"))->trigger();
+        QCOMPARE(none.unexpected, QStringList());
+    }
+    QCOMPARE(readAll(target), atQuality(edited, 30));
+    QVERIFY(!window->isWindowModified());
 }
 
 QUILLMARK_MAINWINDOW_TEST_MAIN(TestCloseSave)

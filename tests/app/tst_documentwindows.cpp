@@ -136,7 +136,7 @@ void TestDocumentWindows::fileSizeFollowsSaves()
     QCOMPARE(bar->fileText(), QStringLiteral("File size: 0 b"));
     const QString target = m_dir.filePath(QStringLiteral("sizes.png"));
     {
-        ModalAnswers answers { chooseFile(target) };
+        ModalAnswers answers { chooseFile(target), acceptDialog("QtDialogSaveOptions") };
         action(QStringLiteral("actionSaveAs"))->trigger();
         QVERIFY(answers.allUsed());
     }

@@ -5,17 +5,23 @@
 #include "QtApplication.h"
 #include "QtImageList.h"
 #include "QtWidgetImage.h"
+#include "SaveOptions.h"
+#include "TestImages.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
+
+Q_DECLARE_METATYPE(SaveOptions)
 
 namespace {
 // Noise compresses badly, so the PNG is large enough for the write to span many buffered chunks.
@@ -225,6 +231,127 @@ private slots:
         QCOMPARE(messages.count(), 1);
         const QString message = messages.at(0).at(0).toString();
         QVERIFY2(message.contains(fileName) && message.contains(error), qPrintable(message));
+    }
+
+    // The quality or compression chosen reaches the file: the bytes are the toolkit writer's at that setting, a
+    // lower JPEG or WebP quality makes a smaller file, a higher PNG level a smaller file of the same pixels, and
+    // lossless WebP keeps every pixel.
+    void qualityAndCompressionReachTheFile_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<SaveOptions>("small");
+        QTest::addColumn<SaveOptions>("large");
+        // The toolkit writer's quality that gives the small file (for PNG, quality 0 is zlib's level 9).
+        QTest::addColumn<int>("smallSetting");
+        QTest::addColumn<bool>("samePixels");
+        SaveOptions jpeg30;
+        jpeg30.jpegQuality = 30;
+        SaveOptions jpeg95;
+        jpeg95.jpegQuality = 95;
+        SaveOptions webp30;
+        webp30.webpQuality = 30;
+        SaveOptions webp95;
+        webp95.webpQuality = 95;
+        SaveOptions png9;
+        png9.pngCompression = 9;
+        SaveOptions png0;
+        png0.pngCompression = 0;
+        QTest::newRow("jpeg 30 and 95") << "jpg" << jpeg30 << jpeg95 << 30 << false;
+        QTest::newRow("png 9 and 0") << "png" << png9 << png0 << 0 << true;
+        if (QImageWriter::supportedImageFormats().contains("webp"))
+            QTest::newRow("webp 30 and 95") << "webp" << webp30 << webp95 << 30 << false;
+    }
+    void qualityAndCompressionReachTheFile()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(SaveOptions, small);
+        QFETCH(SaveOptions, large);
+        QFETCH(int, smallSetting);
+        QFETCH(bool, samePixels);
+        const QImage image = TestImages::photo(QSize(160, 120), QImage::Format_RGB32);
+        const QString smallName = m_dir.filePath(QStringLiteral("small.") + suffix);
+        const QString largeName = m_dir.filePath(QStringLiteral("large.") + suffix);
+        QString error;
+        QVERIFY2(ImageFile::write(image, smallName, &error, small), qPrintable(error));
+        QVERIFY2(ImageFile::write(image, largeName, &error, large), qPrintable(error));
+        QByteArray expected;
+        {
+            QBuffer buffer(&expected);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, suffix.toLatin1());
+            writer.setQuality(smallSetting);
+            QVERIFY(writer.write(image));
+        }
+        QCOMPARE(readAll(smallName), expected);
+        QVERIFY2(QFileInfo(smallName).size() < QFileInfo(largeName).size(),
+            qPrintable(QStringLiteral("%1 b, %2 b").arg(QFileInfo(smallName).size()).arg(QFileInfo(largeName).size())));
+        if (samePixels) {
+            QCOMPARE(QImage(smallName).convertToFormat(QImage::Format_RGB32), image);
+            QCOMPARE(QImage(largeName).convertToFormat(QImage::Format_RGB32), image);
+        }
+    }
+
+    // Unchosen, PNG files come out as the toolkit writes them unasked.
+    void pngDefaultIsTheWritersOwn()
+    {
+        const QImage image = TestImages::photo(QSize(160, 120), QImage::Format_ARGB32);
+        const QString name = m_dir.filePath(QStringLiteral("default.png"));
+        QString error;
+        QVERIFY2(ImageFile::write(image, name, &error), qPrintable(error));
+        QCOMPARE(readAll(name), encoded(image, "png"));
+    }
+
+    void losslessWebpKeepsEveryPixel()
+    {
+        if (!QImageWriter::supportedImageFormats().contains("webp"))
+            QSKIP("No WebP writer");
+        QImage image = TestImages::photo(QSize(97, 61), QImage::Format_ARGB32);
+        image.setPixel(3, 4, qRgba(10, 200, 30, 77));
+        SaveOptions lossless;
+        lossless.webpLossless = true;
+        const QString name = m_dir.filePath(QStringLiteral("lossless.webp"));
+        QString error;
+        QVERIFY2(ImageFile::write(image, name, &error, lossless), qPrintable(error));
+        QCOMPARE(QImage(name).convertToFormat(QImage::Format_ARGB32), image);
+    }
+
+    // Each value comes from its key when it is there and in range, else it is the default; what is written reads
+    // back the same.
+    void saveOptionsFromSettings_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<SaveOptions>("expected");
+        SaveOptions all;
+        all.jpegQuality = 40;
+        all.webpQuality = 70;
+        all.webpLossless = true;
+        all.pngCompression = 9;
+        SaveOptions onlyJpeg;
+        onlyJpeg.jpegQuality = 12;
+        QTest::newRow("no keys") << QString() << SaveOptions();
+        QTest::newRow("every key")
+            << "SaveJpegQuality=40\nSaveWebpQuality=70\nSaveWebpLossless=true\nSavePngCompression=9\n"
+            << all;
+        QTest::newRow("one key") << "SaveJpegQuality=12\n" << onlyJpeg;
+        QTest::newRow("out of range")
+            << "SaveJpegQuality=0\nSaveWebpQuality=101\nSaveWebpLossless=maybe\nSavePngCompression=10\n"
+            << SaveOptions();
+        QTest::newRow("not numbers") << "SaveJpegQuality=high\nSavePngCompression=-\n" << SaveOptions();
+    }
+    void saveOptionsFromSettings()
+    {
+        QFETCH(QString, ini);
+        QFETCH(SaveOptions, expected);
+        const QString name = m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentDataTag()));
+        QVERIFY(writeFile(name, QByteArray("[General]\n") + ini.toUtf8()));
+        const SaveOptions read = SaveOptions::read(QSettings(name, QSettings::IniFormat));
+        QVERIFY(read == expected);
+        const QString again = m_dir.filePath(QStringLiteral("%1-again.ini").arg(QTest::currentDataTag()));
+        {
+            QSettings settings(again, QSettings::IniFormat);
+            read.write(settings);
+        }
+        QVERIFY(SaveOptions::read(QSettings(again, QSettings::IniFormat)) == expected);
     }
 
 private:

@@ -373,6 +373,9 @@ private slots:
             key(QStringLiteral("ctrl+a"));
             type(savedFile);
             key(QStringLiteral("Return"));
+            // The PNG compression level is asked next; its OK is the default button.
+            QTest::qWait(1000);
+            key(QStringLiteral("Return"));
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(savedFile).size() > 0, 15000);
             // Save As does not add to Recent; the saved file is closed and opened again so that the list names it.
             chooseFromMenu(editor, m_closeDocument);

@@ -74,3 +74,14 @@ ModalAnswers::Answer rejectDialog(const char *className)
         return true;
     };
 }
+
+ModalAnswers::Answer acceptDialog(const char *className)
+{
+    return [className](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || !dialog->inherits(className))
+            return false;
+        dialog->accept();
+        return true;
+    };
+}

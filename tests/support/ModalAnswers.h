@@ -40,3 +40,5 @@ ModalAnswers::Answer chooseFile(const QString &fileName, QStringList *filters = 
 
 /// Rejects a dialog of class `className`.
 ModalAnswers::Answer rejectDialog(const char *className);
+/// Accepts a dialog of class `className` as it stands.
+ModalAnswers::Answer acceptDialog(const char *className);

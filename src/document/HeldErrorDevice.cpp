@@ -9,6 +9,20 @@ HeldErrorDevice::HeldErrorDevice(QIODevice *target)
 
 bool HeldErrorDevice::failed() const { return m_failed; }
 
+bool HeldErrorDevice::seek(qint64 pos)
+{
+    if (!QIODevice::seek(pos))
+        return false;
+    // After a failure nothing more is written, so where the target stands no longer matters.
+    if (!m_failed && !m_target->seek(pos))
+        m_failed = true;
+    return true;
+}
+
+qint64 HeldErrorDevice::size() const { return m_target->size(); }
+
+bool HeldErrorDevice::isSequential() const { return m_target->isSequential(); }
+
 qint64 HeldErrorDevice::readData(char *, qint64) { return -1; }
 
 qint64 HeldErrorDevice::writeData(const char *data, qint64 size)

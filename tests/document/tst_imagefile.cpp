@@ -291,6 +291,34 @@ private slots:
         }
     }
 
+    // Every format the editor writes reads back as written through the checked write path, those that go back
+    // to fill in offsets (TIFF) included; lossless ones pixel for pixel.
+    void everyWritableFormatReadsBack_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("lossless");
+        const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+        for (const char *name : { "png", "bmp", "tif", "ppm", "xpm", "webp", "jpg" }) {
+            const QByteArray format(name);
+            if (writable.contains(format))
+                QTest::newRow(format.constData()) << format << (format != "jpg" && format != "webp");
+        }
+    }
+    void everyWritableFormatReadsBack()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, lossless);
+        const QImage image = TestImages::photo(QSize(61, 37), QImage::Format_RGB32);
+        const QString name = m_dir.filePath(QStringLiteral("back.") + QString::fromLatin1(format));
+        QString error;
+        QVERIFY2(ImageFile::write(image, name, &error), qPrintable(error));
+        const QImage back(name);
+        QVERIFY(!back.isNull());
+        QCOMPARE(back.size(), image.size());
+        if (lossless)
+            QCOMPARE(back.convertToFormat(QImage::Format_RGB32), image);
+    }
+
     // Unchosen, PNG files come out as the toolkit writes them unasked.
     void pngDefaultIsTheWritersOwn()
     {

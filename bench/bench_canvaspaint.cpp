@@ -6,6 +6,7 @@
 #include "BenchmarkMain.h"
 #include <QApplication>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QPainter>
 
 namespace {
@@ -66,6 +67,25 @@ static void BM_RepaintExposed(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RepaintExposed)->Arg(25)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The same repaint of a wide-gamut photo (Display P3), which the canvas converts to sRGB for the exposed part.
+static void BM_RepaintExposedWideGamut(benchmark::State &state)
+{
+    const double zoom = state.range(0) / 100.0;
+    QImage wide = photo();
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    QtWidgetImage canvas(nullptr, nullptr, nullptr);
+    canvas.setImage(wide, QStringLiteral("wide.png"));
+    canvas.zoomBy(zoom);
+    QImage target(800, 600, QImage::Format_ARGB32_Premultiplied);
+    const QPoint origin(canvas.width() / 3, canvas.height() / 3);
+    canvas.render(&target, QPoint(), QRegion(0, 0, 1, 1));
+    for (auto _ : state) {
+        canvas.render(&target, QPoint(), QRegion(QRect(origin, target.size())));
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_RepaintExposedWideGamut)->Arg(25)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // What the canvas did before sampling itself: the painter scales the whole image, clipped to the exposed area.
 static void BM_RepaintExposedPainterScaledReference(benchmark::State &state)

@@ -1,10 +1,12 @@
 #include "QtDialogProperties.h"
 
 #include "ByteSize.h"
+#include "ColorProfile.h"
 #include "DialogFrame.h"
 #include "ImageDecoder.h"
 #include "QtImage.h"
 
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -47,6 +49,10 @@ QtDialogProperties::QtDialogProperties(const QString &fileName, QWidget *parent)
         tr("Image dimensions (width, height in millimetres) on the screen"));
     add(tr("Alpha channel: %1").arg(yesNo(image.hasAlphaChannel())), tr("Image has alpha channel (Yes / No)"));
     add(tr("Grey scale: %1").arg(yesNo(image.isGrayscale())), tr("Image is grey scale (Yes / No)"));
+    // Files without a profile show the rows they always did.
+    if (image.colorSpace().isValid())
+        add(tr("Colour profile: %1").arg(ColorProfile::name(image.colorSpace())),
+            tr("The colour space the file's pixels are in, from its embedded profile"));
     add(tr("Null: %1").arg(yesNo(image.isNull())), tr("Image is null (Yes / No)"));
     DialogFrame::end(this, false);
 }

@@ -1,5 +1,6 @@
 #include "QtWidgetImage.h"
 
+#include "ColorProfile.h"
 #include "DisplaySettings.h"
 #include "ImageFile.h"
 #include "QtImageList.h"
@@ -72,7 +73,9 @@ bool QtWidgetImage::loadFile(const QString &fileName)
         return hasImage();
     m_fileName = fileName;
     QString error;
-    m_imageList->reset(ImageFile::read(fileName, &error));
+    const QImage image = ImageFile::read(fileName, &error);
+    m_colorSpace = image.colorSpace();
+    m_imageList->reset(image);
     // The document still opens, empty, so the user can see which file it was.
     if (currentImage()->isNull())
         emit messageReported(tr("\"%1\" could not be read: %2").arg(fileName, error));
@@ -92,6 +95,7 @@ bool QtWidgetImage::setImage(const QImage &image) { return setImage(image, nextU
 bool QtWidgetImage::setImage(const QImage &image, const QString &fileName)
 {
     m_fileName = fileName;
+    m_colorSpace = image.colorSpace();
     m_imageList->reset(image);
     zoomReset();
     updateUndoRedo();
@@ -119,7 +123,7 @@ bool QtWidgetImage::save(const SaveOptions &options)
         m_saveError = tr("There is no image to save.");
         return false;
     }
-    if (!ImageFile::write(*image, m_fileName, &m_saveError, options))
+    if (!ImageFile::write(withProfile(*image), m_fileName, &m_saveError, options))
         return false;
     // Saving by suffix stays as it is, but losing transparency is worth a word.
     const bool lostAlpha = !ImageFile::keepsAlpha(m_fileName) && ImageFile::hasTransparentPixels(*image);
@@ -461,17 +465,45 @@ void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRe
     // the screen could show.
     const QRect area(imageOrigin, image.size());
     const double ratio = paintRatio(painter);
+    // Pixels in another colour space than the screen's are converted for the part painted only.
+    const bool convert = ColorProfile::needsConversion(m_colorSpace) && ColorProfile::carriedBy(image.format());
     if (ratio == 1.0 && size() == current->size()) {
         // At 100 % every widget pixel is its image pixel: no sampling needed.
         const QRect drawn = exposed.intersected(area);
-        if (!drawn.isEmpty())
+        if (drawn.isEmpty())
+            return;
+        if (convert)
+            painter->drawImage(
+                drawn.topLeft(), ColorProfile::toScreen(image.copy(drawn.translated(-imageOrigin)), m_colorSpace));
+        else
             painter->drawImage(drawn.topLeft(), image, drawn.translated(-imageOrigin));
         return;
     }
     const QRect drawn = ScaledView::sample(image, area, current->size(), ScaledView::deviceSize(size(), ratio),
         ScaledView::deviceRect(exposed, ratio), m_sampleBuffer);
-    if (!drawn.isEmpty())
+    if (drawn.isEmpty())
+        return;
+    if (convert)
+        drawDevicePixels(painter, drawn,
+            ColorProfile::toScreen(m_sampleBuffer.copy(QRect(QPoint(0, 0), drawn.size())), m_colorSpace), ratio);
+    else
         drawDevicePixels(painter, drawn, m_sampleBuffer, ratio);
+}
+
+QImage QtWidgetImage::withProfile(const QImage &image) const
+{
+    if (!m_colorSpace.isValid() || !ColorProfile::carriedBy(image.format()) || image.colorSpace() == m_colorSpace)
+        return image;
+    // A header over the same pixels carries the profile: tagging the image itself would copy it, since the
+    // history shares it.
+    QImage tagged(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    tagged.setColorTable(image.colorTable());
+    tagged.setDotsPerMeterX(image.dotsPerMeterX());
+    tagged.setDotsPerMeterY(image.dotsPerMeterY());
+    for (const QString &key : image.textKeys())
+        tagged.setText(key, image.text(key));
+    tagged.setColorSpace(m_colorSpace);
+    return tagged;
 }
 
 void QtWidgetImage::ensureBackground(QImage::Format format)
@@ -676,10 +708,13 @@ void QtWidgetImage::copy()
     const QtImage *image = currentImage();
     if (!image)
         return;
+    // Other programs take the clipboard's pixels as sRGB.
     if (const QtToolSelect *tool = m_toolMediator->selectTool())
-        QGuiApplication::clipboard()->setImage(tool->selectedImage(), QClipboard::Clipboard);
+        QGuiApplication::clipboard()->setImage(
+            ColorProfile::forExchange(tool->selectedImage(), m_colorSpace), QClipboard::Clipboard);
     else
-        QGuiApplication::clipboard()->setImage(image->copy(), QClipboard::Clipboard);
+        QGuiApplication::clipboard()->setImage(
+            ColorProfile::forExchange(image->copy(), m_colorSpace), QClipboard::Clipboard);
 }
 
 QRect QtWidgetImage::printRect(const QRect &pageRect, const QSize &imageSize)

@@ -3,6 +3,7 @@
 #include "QtImage.h"
 #include "SaveOptions.h"
 
+#include <QColorSpace>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     bool save(const SaveOptions &options = SaveOptions());
     bool saveAs(const QString &fileName, const SaveOptions &options = SaveOptions());
     QString saveErrorString() const;
+    /// The colour profile of the file the document came from (invalid without one). The pixels stay in that
+    /// space through every edit; the canvas shows them converted, and saving writes the profile back.
+    const QColorSpace &colorSpace() const { return m_colorSpace; }
     /// The one entry point through which edits reach the document: records one undo step. A null image (a
     /// copy that could not be allocated) is refused: nothing is recorded, the document stays as it was, the
     /// user is told (messageReported) and the result is false.
@@ -154,6 +158,8 @@ private:
     void refreshUndoRedo();
     QString nextUntitledName();
     void ensureBackground(QImage::Format format);
+    /// `image` tagged with the document's colour profile where its format can hold one, sharing its pixels.
+    QImage withProfile(const QImage &image) const;
     void resizeToZoom();
     QScrollArea *scrollArea() const;
 
@@ -182,6 +188,7 @@ private:
     QPointer<QtPen> m_penModel;
     QtTransformMediator *m_transformMediator;
     QString m_saveError;
+    QColorSpace m_colorSpace;
 
     static int s_untitledCounter;
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
@@ -285,6 +286,16 @@ void TestDialogs::propertiesOfImageFile_data()
                                                QStringLiteral("Screen size: 15.0, 5.0 [mm]"),
                                                QStringLiteral("Alpha channel: Yes"), QStringLiteral("Grey scale: No"),
                                                QStringLiteral("Null: No") };
+    // A file with a colour profile names it; files without one show the rows above.
+    QImage wide = colourImage();
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    QTest::newRow("ARGB32 in Display P3")
+        << wide << 4096
+        << QStringList { QStringLiteral("File size: 4.0 Kb (4096 b)"), QStringLiteral("Format: ARGB32"),
+               QStringLiteral("Depth: 32 bits"), QStringLiteral("Memory size: 2.3 Kb (2400 b)"),
+               QStringLiteral("Size: 30, 20 [px]"), QStringLiteral("Screen size: 15.0, 5.0 [mm]"),
+               QStringLiteral("Alpha channel: Yes"), QStringLiteral("Grey scale: No"),
+               QStringLiteral("Colour profile: Display P3"), QStringLiteral("Null: No") };
     // Grey rows are padded to whole 32-bit words in memory: 32 x 20 bytes.
     QTest::newRow("Grayscale8, 1024 bytes")
         << greyImage() << 1024

@@ -11,7 +11,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 compiler=${CXX:-g++}
-packages=(g++ cmake make ccache qtbase5-dev libqt5opengl5-dev qt5-image-formats-plugins
+packages=(g++ cmake make ccache qtbase5-dev libqt5opengl5-dev qt5-image-formats-plugins libexiv2-dev pkgconf
     libgl1-mesa-dri libglx-mesa0 libbenchmark-dev xvfb xauth fonts-dejavu-core
     fonts-liberation desktop-file-utils appstream xdotool)
 case "$compiler" in

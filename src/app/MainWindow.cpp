@@ -161,9 +161,12 @@ void MainWindow::openDecoded(const DecodeResult &result)
         return;
     }
     QtMdiWindow *window = addDocumentWindow(new QtMdiWindow(result.fileName, result.image, this));
+    window->canvas()->setMetadata(result.metadata);
     // A file that does not decode still opens, empty, so the user can see which file it was.
     if (result.status != DecodeResult::Decoded)
         window->canvas()->reportMessage(tr("\"%1\" could not be read: %2").arg(result.fileName, result.reason));
+    else if (!result.metadataProblem.isEmpty())
+        window->canvas()->reportMessage(tr("\"%1\": %2").arg(result.fileName, result.metadataProblem));
     window->showMaximized();
     addRecentFile(result.fileName);
     updateActions();

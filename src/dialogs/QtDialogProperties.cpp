@@ -35,8 +35,9 @@ QtDialogProperties::QtDialogProperties(const QString &fileName, QWidget *parent)
 
     // A fresh decode, released when the dialog is built, within the same budget as opening: a file claiming
     // more than memory allows, an undecodable or an unsaved file reads as a null image.
-    const QtImage image
-        = (fileBytes > 0) ? QtImage(ImageDecoder::decodeFile(fileName, DecodeBudget::defaults()).image) : QtImage();
+    const DecodeResult decoded
+        = fileBytes > 0 ? ImageDecoder::decodeFile(fileName, DecodeBudget::defaults()) : DecodeResult();
+    const QtImage image(decoded.image);
     add(tr("Format: %1").arg(image.formatName()), tr("Image format"));
     add(tr("Depth: %1 bits").arg(image.depth()), tr("Image depth (Bits per pixel)"));
     add(tr("Memory size: %1 (%2 b)").arg(ByteSize::format(image.sizeInBytes())).arg(image.sizeInBytes()),
@@ -54,6 +55,14 @@ QtDialogProperties::QtDialogProperties(const QString &fileName, QWidget *parent)
         add(tr("Colour profile: %1").arg(ColorProfile::name(image.colorSpace())),
             tr("The colour space the file's pixels are in, from its embedded profile"));
     add(tr("Null: %1").arg(yesNo(image.isNull())), tr("Image is null (Yes / No)"));
+    // Photos also show what their metadata says; other files show the rows above only.
+    if (!decoded.metadata.isEmpty()) {
+        const PhotoMetadata::Summary photo = decoded.metadata.summary();
+        add(tr("Camera: %1").arg(photo.camera), tr("The camera that took the photo"));
+        add(tr("Date taken: %1").arg(photo.taken), tr("When the photo was taken"));
+        add(tr("Exposure: %1").arg(photo.exposure), tr("Exposure time, aperture and sensitivity"));
+        add(tr("GPS position: %1").arg(yesNo(photo.hasGps)), tr("The photo records where it was taken (Yes / No)"));
+    }
     DialogFrame::end(this, false);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PhotoMetadata.h"
 #include <QByteArray>
+
 #include <QImage>
 #include <QMetaType>
 #include <QString>
@@ -24,6 +26,10 @@ struct DecodeResult {
     QByteArray format;
     /// The size the file claimed before decoding, invalid when its reader cannot tell.
     QSize claimedSize;
+    /// The photo's EXIF, XMP and IPTC, for the document to write back.
+    PhotoMetadata metadata;
+    /// Why metadata the file has was left out (damaged); empty otherwise.
+    QString metadataProblem;
 };
 
 Q_DECLARE_METATYPE(DecodeResult)

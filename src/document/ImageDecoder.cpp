@@ -5,10 +5,12 @@
 #include "ImageClaim.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -223,11 +225,11 @@ DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHin
     CancellableDevice device(split ? split.get() : source, cancel, progressPermille);
     device.setFailureEndsData(format == "mng");
     QImageReader reader(&device, format);
-    // Photos are shown as the camera held them: the reader turns them by their orientation tag.
-    reader.setAutoTransform(true);
     if (!reader.canRead())
         return unreadable();
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    // Photos are shown as the camera held them, turned by their orientation tag below.
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    const bool turned = turn.testFlag(QImageIOHandler::TransformationRotate90);
     const auto upright = [turned](const QSize &stored) { return turned ? stored.transposed() : stored; };
     const QSize readerSize = reader.size().width() > 0 && reader.size().height() > 0 ? reader.size() : QSize();
     // Where the claim has a size, the reader's is not to be trusted.
@@ -255,6 +257,19 @@ DecodeResult ImageDecoder::decode(QIODevice *source, const QByteArray &formatHin
         result.reason = tr("The image could not be read: %1").arg(reader.errorString());
         return result;
     }
+    if (turn != QImageIOHandler::TransformationNone) {
+        // Turned here rather than by the reader, which leaves the colour profile behind.
+        const QColorSpace space = image.colorSpace();
+        if (turn == QImageIOHandler::TransformationRotate270) {
+            image = image.transformed(QTransform().rotate(270));
+        } else {
+            image = std::move(image).mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                turn.testFlag(QImageIOHandler::TransformationFlip));
+            if (turned)
+                image = image.transformed(QTransform().rotate(90));
+        }
+        image.setColorSpace(space);
+    }
     // Whatever was claimed, nothing larger than the budget is handed on.
     result.reason = budget.refusal(image.size(), image.format());
     if (!result.reason.isEmpty()) {
@@ -278,6 +293,8 @@ DecodeResult ImageDecoder::decodeFile(const QString &fileName, const DecodeBudge
         result.reason = tr("The file cannot be opened: %1").arg(file.errorString());
     } else {
         result = decode(&file, info.suffix().toLatin1(), budget, cancel, progressPermille);
+        if (result.status == DecodeResult::Decoded)
+            result.metadata = PhotoMetadata::readFile(fileName, result.format, &result.metadataProblem);
     }
     result.fileName = fileName;
     return result;
@@ -289,5 +306,8 @@ DecodeResult ImageDecoder::decodeData(const QByteArray &data, const QByteArray &
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return decode(&buffer, formatHint, budget, cancel, progressPermille);
+    DecodeResult result = decode(&buffer, formatHint, budget, cancel, progressPermille);
+    if (result.status == DecodeResult::Decoded)
+        result.metadata = PhotoMetadata::read(data, result.format, &result.metadataProblem);
+    return result;
 }

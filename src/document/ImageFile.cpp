@@ -5,6 +5,7 @@
 #include "ImageDecoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -24,7 +25,8 @@ QImage ImageFile::read(const QString &fileName, QString *error)
     return result.image;
 }
 
-bool ImageFile::write(const QImage &image, const QString &fileName, QString *error, const SaveOptions &options)
+bool ImageFile::write(const QImage &image, const QString &fileName, QString *error, const SaveOptions &options,
+    const PhotoMetadata &metadata, QString *metadataNote)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -44,7 +46,26 @@ bool ImageFile::write(const QImage &image, const QString &fileName, QString *err
     HeldErrorDevice device(&file);
     QImageWriter writer(&device, format);
     options.apply(writer, format);
-    const bool encoded = writer.write(image);
+    bool encoded = false;
+    if (!metadata.isEmpty() && PhotoMetadata::heldBy(format)) {
+        // The metadata goes into the encoded file, so the file is made in memory first.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter inMemory(&buffer, format);
+        options.apply(inMemory, format);
+        if (!inMemory.write(image)) {
+            file.cancelWriting();
+            return fail(inMemory.errorString());
+        }
+        buffer.close();
+        QString note;
+        if (!metadata.embedInto(&bytes, format, image.size(), image.colorSpace().iccProfile(), &note) && metadataNote)
+            *metadataNote = note;
+        encoded = device.write(bytes) == bytes.size();
+    } else {
+        encoded = writer.write(image);
+    }
     // Nothing may be pending before the commit: a failure in the commit's own flush is not always reported,
     // and the old file would be replaced by a truncated one.
     const bool flushed = !device.failed() && file.flush();

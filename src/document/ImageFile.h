@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PhotoMetadata.h"
 #include "SaveOptions.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,11 @@ public:
     /// `options` give that format. The file is replaced only when every byte reached the disk; otherwise the old
     /// file stays as it was, nothing is left behind, and `error` holds the reason, the operating system's where
     /// there is one.
+    /// `metadata` goes into formats that hold it (PhotoMetadata::embedInto); where it cannot, the image is
+    /// written without it and `metadataNote` says so.
     static bool write(const QImage &image, const QString &fileName, QString *error = nullptr,
-        const SaveOptions &options = SaveOptions());
+        const SaveOptions &options = SaveOptions(), const PhotoMetadata &metadata = PhotoMetadata(),
+        QString *metadataNote = nullptr);
 
     /// Whether files named like `fileName` keep transparency when written.
     static bool keepsAlpha(const QString &fileName);

@@ -75,6 +75,8 @@ bool QtWidgetImage::loadFile(const QString &fileName)
     QString error;
     const QImage image = ImageFile::read(fileName, &error);
     m_colorSpace = image.colorSpace();
+    m_metadata
+        = image.isNull() ? PhotoMetadata() : PhotoMetadata::readFile(fileName, QFileInfo(fileName).suffix().toLatin1());
     m_imageList->reset(image);
     // The document still opens, empty, so the user can see which file it was.
     if (currentImage()->isNull())
@@ -123,8 +125,11 @@ bool QtWidgetImage::save(const SaveOptions &options)
         m_saveError = tr("There is no image to save.");
         return false;
     }
-    if (!ImageFile::write(withProfile(*image), m_fileName, &m_saveError, options))
+    QString metadataNote;
+    if (!ImageFile::write(withProfile(*image), m_fileName, &m_saveError, options, m_metadata, &metadataNote))
         return false;
+    if (!metadataNote.isEmpty())
+        emit messageReported(tr("\"%1\" was saved without its photo metadata: %2").arg(m_fileName, metadataNote));
     // Saving by suffix stays as it is, but losing transparency is worth a word.
     const bool lostAlpha = !ImageFile::keepsAlpha(m_fileName) && ImageFile::hasTransparentPixels(*image);
     m_imageList->reset(*image);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PhotoMetadata.h"
 #include "QtImage.h"
 #include "SaveOptions.h"
 
@@ -46,6 +47,9 @@ public:
     /// The colour profile of the file the document came from (invalid without one). The pixels stay in that
     /// space through every edit; the canvas shows them converted, and saving writes the profile back.
     const QColorSpace &colorSpace() const { return m_colorSpace; }
+    /// The photo metadata of the document's file, written back on save (brought up to date there).
+    const PhotoMetadata &metadata() const { return m_metadata; }
+    void setMetadata(const PhotoMetadata &metadata) { m_metadata = metadata; }
     /// The one entry point through which edits reach the document: records one undo step. A null image (a
     /// copy that could not be allocated) is refused: nothing is recorded, the document stays as it was, the
     /// user is told (messageReported) and the result is false.
@@ -189,6 +193,7 @@ private:
     QtTransformMediator *m_transformMediator;
     QString m_saveError;
     QColorSpace m_colorSpace;
+    PhotoMetadata m_metadata;
 
     static int s_untitledCounter;
 };

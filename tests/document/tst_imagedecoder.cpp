@@ -7,6 +7,7 @@
 #include "TestImages.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -312,9 +313,11 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(bool, bigEndian);
         QFETCH(bool, fromFile);
+        // With a colour profile, which turning must keep.
+        QImage photo = sample(24, 16).convertToFormat(QImage::Format_RGB32);
+        photo.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
         const QByteArray bytes
-            = CraftedImages::withExif(encoded(sample(24, 16).convertToFormat(QImage::Format_RGB32), "jpg"),
-                CraftedImages::exifOrientation(orientation, bigEndian));
+            = CraftedImages::withExif(encoded(photo, "jpg"), CraftedImages::exifOrientation(orientation, bigEndian));
         QBuffer plainBuffer;
         plainBuffer.setData(bytes);
         QImageReader plainReader(&plainBuffer, "jpeg");
@@ -347,6 +350,7 @@ private slots:
         QVERIFY2(result.status == DecodeResult::Decoded, qPrintable(result.reason));
         QCOMPARE(result.claimedSize, expected.size());
         QCOMPARE_IMAGES(result.image.convertToFormat(expected.format()), expected);
+        QCOMPARE(result.image.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
     }
 
     // Damaged or odd EXIF blocks never stop the photo opening, stored or turned, and the claimed size is the

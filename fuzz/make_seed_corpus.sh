@@ -5,7 +5,8 @@
 # and offered under image types as a paste offers them; each file starts with the byte that picks its format hint or type (fuzz/FuzzOpenHints.h).
 # gradient/: gradient files of a few shapes, from the editor's own writer. recovery/: recovery files of several
 # pixel formats from the editor's own writer, whole and with changes appended, one of the first release's
-# version and one cut inside its last change.
+# version, one cut inside its last change, and whole ones whose header claims pixel bytes, a height or a line
+# length that does not match the pixels it holds.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=${1:-"$here/../build-fuzz/corpus"}
@@ -110,6 +111,39 @@ static void recoverySeeds(const QString &folder)
         // The first release wrote the same layout as version 1.
         first[11] = 1;
         writeFile(recovery + QLatin1String(c.name) + QStringLiteral("-first-release.qmrecovery"), first);
+
+        // Headers whose pixel layout does not add up, each file holding the bytes its header claims: a line more
+        // and a line less than the image, a height past the pixels, lines shorter than the width.
+        const qint64 size = image.sizeInBytes();
+        const qint32 line = qint32(image.bytesPerLine());
+        const struct {
+            const char *name;
+            qint32 height;
+            qint32 bytesPerLine;
+            qint64 pixelBytes;
+        } claims[] = { { "line-more", image.height(), line, size + line },
+            { "line-less", image.height(), line, size - line }, { "taller", image.height() + 1, line, size },
+            { "short-lines", image.height(), line - 4, qint64(line - 4) * image.height() } };
+        for (const auto &claim : claims) {
+            RecoveryFile::Header crafted = header;
+            crafted.height = claim.height;
+            crafted.bytesPerLine = claim.bytesPerLine;
+            crafted.pixelBytes = quint64(claim.pixelBytes);
+            const QString path = recovery + QLatin1String(c.name) + QLatin1Char('-') + QLatin1String(claim.name)
+                + QStringLiteral(".qmrecovery");
+            if (!RecoveryFile::writeWhole(path, crafted, image, &bytes).isEmpty())
+                qFatal("cannot write %s", qPrintable(path));
+            QFile written(path);
+            if (!written.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(path));
+            QByteArray held = written.readAll();
+            written.close();
+            if (claim.pixelBytes < size)
+                held.chop(int(size - claim.pixelBytes));
+            else
+                held += held.right(int(size)).left(int(claim.pixelBytes - size));
+            writeFile(path, held);
+        }
 
         const QString changed = recovery + QLatin1String(c.name) + QStringLiteral("-changed.qmrecovery");
         if (!RecoveryFile::writeWhole(changed, header, image, &bytes).isEmpty())

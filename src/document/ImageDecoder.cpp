@@ -126,6 +126,13 @@ void ImageDecoder::cancel()
 
 bool ImageDecoder::isBusy() const { return bool(m_job); }
 
+int ImageDecoder::threadsRunning()
+{
+    Running &r = running();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.count;
+}
+
 DecodeBudget ImageDecoder::budget() const { return m_budget; }
 
 void ImageDecoder::poll()

@@ -41,6 +41,9 @@ public:
     static DecodeResult decodeData(const QByteArray &data, const QByteArray &formatHint, const DecodeBudget &budget,
         const std::atomic<bool> *cancel = nullptr, std::atomic<int> *progressPermille = nullptr);
 
+    /// Decoding threads of the process still running, cancelled ones still inside their reader included.
+    static int threadsRunning();
+
 signals:
     /// Percent read, while a decode is under way (not more often than every 100 ms).
     void progressChanged(int _iPercent);

@@ -14,7 +14,15 @@
 
 namespace {
 QByteArray formatOf(const QString &fileName) { return QFileInfo(fileName).suffix().toLower().toLatin1(); }
+
+std::function<void(const QString &)> &beforeCommit()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
 }
+}
+
+void ImageFile::setBeforeCommit(std::function<void(const QString &fileName)> hook) { beforeCommit() = std::move(hook); }
 
 QImage ImageFile::read(const QString &fileName, QString *error)
 {
@@ -69,7 +77,10 @@ bool ImageFile::write(const QImage &image, const QString &fileName, QString *err
     // Nothing may be pending before the commit: a failure in the commit's own flush is not always reported,
     // and the old file would be replaced by a truncated one.
     const bool flushed = !device.failed() && file.flush();
-    if (encoded && flushed && file.error() == QFileDevice::NoError && file.commit())
+    const bool written = encoded && flushed && file.error() == QFileDevice::NoError;
+    if (written && beforeCommit())
+        beforeCommit()(fileName);
+    if (written && file.commit())
         return true;
     // The file's reason ("No space left on device") says more than the writer's ("Unknown error").
     const QString reason = file.error() != QFileDevice::NoError || encoded ? file.errorString() : writer.errorString();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 /// Reading and writing image files, with the reason of a failure in words the user can act on.
 class ImageFile {
@@ -25,6 +26,10 @@ public:
     static bool write(const QImage &image, const QString &fileName, QString *error = nullptr,
         const SaveOptions &options = SaveOptions(), const PhotoMetadata &metadata = PhotoMetadata(),
         QString *metadataNote = nullptr);
+
+    /// Runs in write() after the last byte is flushed and before the file is renamed over the old one, with the
+    /// name written to: lets a test make that last step fail. Empty (the default) runs nothing.
+    static void setBeforeCommit(std::function<void(const QString &fileName)> hook);
 
     /// Whether files named like `fileName` keep transparency when written.
     static bool keepsAlpha(const QString &fileName);

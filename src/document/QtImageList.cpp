@@ -298,10 +298,10 @@ void QtImageList::truncate(int n)
     }
     if (m_index >= n)
         makeCurrent(n - 1);
+    // The saved state is the first (reset() makes it the only one; dropping from the front moves it down or
+    // drops it), so it is cut off only with everything, above.
     while (count() > n)
         m_states.pop_back();
-    if (m_clean >= n)
-        m_clean = -1;
 }
 
 bool QtImageList::undo()

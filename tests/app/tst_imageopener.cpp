@@ -1,6 +1,7 @@
 #include "CraftedImages.h"
 #include "DecodeBudget.h"
 #include "ImageCompare.h"
+#include "ImageDecoder.h"
 #include "ImageOpener.h"
 #include "TestImages.h"
 
@@ -125,6 +126,7 @@ private slots:
         QSignalSpy idle(&opener, &ImageOpener::idle);
         opener.openFile(quick);
         QVERIFY(idle.wait(20000));
+        // Lets the delay pass on purpose: the progress of an open already done must not show late.
         QTest::qWait(ImageOpener::progressDelay + 100);
         QVERIFY(!opener.progressDialog() || !opener.progressDialog()->isVisible());
 
@@ -146,6 +148,7 @@ private slots:
         while (clock.elapsed() < ImageOpener::progressDelay - 100) {
             const bool visible = opener.progressDialog() && opener.progressDialog()->isVisible();
             QVERIFY(!visible || clock.elapsed() >= ImageOpener::progressDelay);
+            // Watching, on purpose, through the time in which nothing may show.
             QTest::qWait(10);
         }
         QTRY_VERIFY_WITH_TIMEOUT(opener.progressDialog() && opener.progressDialog()->isVisible(), 5000);
@@ -165,7 +168,9 @@ private slots:
         QVERIFY(!opener.progressDialog()->isVisible());
         // The decoder's thread, still in its read, ends; nothing arrives from it.
         writer.close();
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(ImageDecoder::threadsRunning(), 0, 10000);
+        // A result it left would come with the decoder's next polls.
+        QTest::qWait(100);
         QCOMPARE(opened.count(), 1);
     }
 

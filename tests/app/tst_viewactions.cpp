@@ -122,8 +122,11 @@ void TestViewActions::viewActionsNeedADocument()
     ModalWatcher watcher([](QWidget *modal) { modal->close(); });
     histogram->trigger();
     view3d->trigger();
-    QTest::qWait(50);
+    // A dialog run from the action would have been seen (and closed) before trigger() returned; one queued for
+    // later runs with the events posted meanwhile.
+    QCoreApplication::processEvents();
     QVERIFY(!watcher.seen());
+    QVERIFY(!QApplication::activeModalWidget());
 
     w.open(halves(QSize(10, 4)));
     QVERIFY(histogram->isEnabled());

@@ -615,8 +615,6 @@ void TestDocks::modelColorRepaintsButtonWithoutEmitting()
     auto *button = dock->findChild<QtPushButtonColor *>();
     QVERIFY(button);
     QSignalSpy buttonSpy(button, &QtPushButtonColor::colorChanged);
-    QTest::qWait(50);
-    PaintCounter paints(button);
     const QColor picked(18, 171, 52);
 
     std::unique_ptr<QSignalSpy> modelSpy;
@@ -631,6 +629,8 @@ void TestDocks::modelColorRepaintsButtonWithoutEmitting()
         modelSpy = std::make_unique<QSignalSpy>(font, &QtFont::colorChanged);
         font->setColor(picked);
     }
+    // Counted from here, with no event handled since the colour was set: every paint counted shows it.
+    PaintCounter paints(button);
     QCOMPARE(button->color(), picked);
     QTRY_VERIFY(paints.count > 0);
     QCOMPARE(centreOf(button), picked);

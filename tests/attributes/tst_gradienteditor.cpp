@@ -297,8 +297,9 @@ void TestGradientEditor::startValuesWithoutPairs()
         PairAnswer edit;
         const auto watcher = answerPairDialog(&edit);
         table.editPair();
-        QTest::qWait(50);
+        // A dialog run from editPair() would have been answered before it returned; none may be left open.
         QVERIFY(!edit.seen);
+        QVERIFY(!QApplication::activeModalWidget());
     }
     PairAnswer add;
     const auto watcher = answerPairDialog(&add);
@@ -351,8 +352,9 @@ void TestGradientEditor::deletePair()
             QTest::keyClick(&table, Qt::Key_Delete);
         else
             table.deletePair();
-        QTest::qWait(asked ? 0 : 50);
+        // The question is asked from within deletePair() or the key press: answered by the time they return.
         QCOMPARE(watcher->seen(), asked);
+        QVERIFY(!QApplication::activeModalWidget());
     }
     if (asked)
         QCOMPARE(text, QStringLiteral("Delete row?"));

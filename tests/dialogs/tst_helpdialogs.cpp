@@ -199,7 +199,9 @@ void TestHelpDialogs::splashGivesWayToModalWindows()
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 1000);
     } else {
-        QTest::qWait(200);
+        // The splash is given a few of its own ticks, in which it would close.
+        const int ticks = QtDialogSplash::ticks();
+        QTRY_VERIFY(QtDialogSplash::ticks() >= ticks + 8);
         QVERIFY(splash);
         QVERIFY(splash->isVisible());
         splash->close();

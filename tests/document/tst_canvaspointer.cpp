@@ -1,7 +1,8 @@
 // The real pointer over the canvas on a screen of one and a half device pixels per widget pixel (the process
 // runs at that scale factor): the window system reports positions that widgets receive rounded to whole widget
 // pixels, and a canvas whose origin falls inside a device pixel. The pixel reported and picked must still be
-// the one the screen shows under the pointer.
+// the one the screen shows under the pointer. Events made up with the fractional positions of this scale check
+// the same mapping and the rounding of drags.
 
 #include "QtBrush.h"
 #include "QtFont.h"
@@ -11,8 +12,11 @@
 #include "QtWidgetImage.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -64,11 +68,18 @@ private slots:
         canvas->toolMediator()->setTool(QtToolMediator::Picker, &pen, &brush, &font);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QTest::qWait(200);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         const QPoint middle = canvas->mapToGlobal(QPoint(canvas->width() / 2, canvas->height() / 2));
         const int row = int(middle.y() * scale);
         const int start = qMax(0, int(middle.x() * scale) - 20);
+        // Exposed is not yet painted: the screen is read once the picture shows along the row.
+        QImage screen;
+        QVERIFY(QTest::qWaitFor([&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            for (int column = start; column < start + 40 && column < screen.width(); ++column)
+                if (qBlue(screen.pixel(column, row)) != pictureBlue)
+                    return false;
+            return true;
+        }));
 
         QStringList wrong;
         int checked = 0;
@@ -97,6 +108,75 @@ private slots:
         }
         QVERIFY2(checked > 30, qPrintable(QString::number(checked)));
         QCOMPARE(wrong, QStringList());
+    }
+
+    // Events at this scale carry positions inside widget pixels: device pixels divided by 1.5. The status bar
+    // names the pixel shown in the device pixel the position lies in, and a drag without a tool pans by the
+    // press and the move each rounded to the nearest widget pixel (cut off instead, .67 would lose a pixel).
+    void fractionalPositions_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPoint>("pressDevice");
+        QTest::addColumn<QPoint>("moveDevice");
+        QTest::addColumn<QPoint>("panned");
+        // (100.67, 50.67) rounds to (101, 51), (91.33, 47.33) to (91, 47).
+        QTest::newRow("314 %, fractions .67 and .33") << 3.14 << QPoint(151, 76) << QPoint(137, 71) << QPoint(10, 4);
+        // (60.67, 30.67) rounds to (61, 31), (63.33, 33.33) to (63, 33): a pan the other way.
+        QTest::newRow("100 %, back") << 1.0 << QPoint(91, 46) << QPoint(95, 50) << QPoint(-2, -2);
+        // (40.67, 12.67) rounds to (41, 13), (29.33, 7.33) to (29, 7).
+        QTest::newRow("37 %") << 0.37 << QPoint(61, 19) << QPoint(44, 11) << QPoint(12, 6);
+    }
+    void fractionalPositions()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QPoint, pressDevice);
+        QFETCH(QPoint, moveDevice);
+        QFETCH(QPoint, panned);
+        QImage picture(250, 250, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x, y, pictureBlue));
+        QScrollArea area;
+        QtStatusBar statusBar(nullptr);
+        auto *canvas = new QtWidgetImage(nullptr, &statusBar, nullptr);
+        canvas->setImage(picture);
+        canvas->zoomBy(zoom);
+        area.setWidget(canvas);
+        area.resize(60, 60);
+        area.move(20, 20);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QScrollBar *bars[] = { area.horizontalScrollBar(), area.verticalScrollBar() };
+        for (QScrollBar *bar : bars) {
+            QVERIFY(bar->maximum() > 30);
+            bar->setValue(bar->maximum() / 2);
+        }
+        const int before[] = { bars[0]->value(), bars[1]->value() };
+
+        // What each device pixel shows, drawn as the screen draws it.
+        QImage shown(qRound(canvas->width() * scale), qRound(canvas->height() * scale), QImage::Format_RGB32);
+        shown.setDevicePixelRatio(scale);
+        shown.fill(Qt::black);
+        canvas->render(&shown);
+        shown.setDevicePixelRatio(1);
+        const QRgb under = shown.pixel(moveDevice);
+        QCOMPARE(qBlue(under), pictureBlue);
+
+        const QPointF press(pressDevice.x() / scale, pressDevice.y() / scale);
+        const QPointF move(moveDevice.x() / scale, moveDevice.y() / scale);
+        const QPointF toWindow = canvas->mapTo(canvas->window(), QPoint(0, 0));
+        const auto send = [&](QEvent::Type type, const QPointF &at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(
+                type, at, at + toWindow, canvas->mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &event);
+        };
+        send(QEvent::MouseMove, move, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(statusBar.positionText(), QStringLiteral("Position: %1, %2").arg(qRed(under)).arg(qGreen(under)));
+
+        send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, move, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, move, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(QPoint(bars[0]->value() - before[0], bars[1]->value() - before[1]), panned);
     }
 };
 

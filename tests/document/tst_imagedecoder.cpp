@@ -435,7 +435,8 @@ private slots:
         std::atomic<int> progress { 0 };
         DecodeResult result;
         std::thread worker([&] { result = ImageDecoder::decodeData(bytes, "mng", budget, &cancel, &progress); });
-        QTest::qWait(300);
+        // Cancelled once the reader is into the file.
+        QVERIFY(QTest::qWaitFor([&] { return progress.load() > 0; }));
         QElapsedTimer timer;
         timer.start();
         cancel.store(true);
@@ -498,7 +499,7 @@ private slots:
         DecodeResult result;
         const qint64 peakBefore = peakResidentBytes();
         std::thread worker([&] { result = ImageDecoder::decodeData(bomb, "png", budget, &cancel, &progress); });
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return progress.load() > 0; }));
         timer.start();
         cancel.store(true);
         worker.join();
@@ -515,7 +516,9 @@ private slots:
         QVERIFY(!decoder.isBusy());
         QCOMPARE(finished.count(), 1);
         QCOMPARE(int(finished.first().first().value<DecodeResult>().status), int(DecodeResult::Cancelled));
-        QTest::qWait(1500);
+        // The cancelled thread ends at its next read; a result it left would come with the next polls.
+        QTRY_COMPARE_WITH_TIMEOUT(ImageDecoder::threadsRunning(), 0, 10000);
+        QTest::qWait(100);
         QCOMPARE(finished.count(), 1);
     }
 

@@ -86,6 +86,9 @@ private slots:
             << QStringLiteral("read-only folder") << qint64(0) << false << systemReason(EACCES);
         QTest::newRow("target is a folder")
             << QStringLiteral("folder") << qint64(0) << false << QStringLiteral("directory");
+        // Every byte written, then the rename over the old file fails: the target became a folder meanwhile.
+        QTest::newRow("final rename fails")
+            << QStringLiteral("rename") << qint64(0) << false << QStringLiteral("directory");
         QTest::newRow("unknown suffix") << QStringLiteral("suffix") << qint64(0) << false
                                         << QStringLiteral("Unsupported image format");
     }
@@ -131,24 +134,38 @@ private slots:
             }
             QVERIFY(QFile::setPermissions(
                 folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        } else if (setup == QLatin1String("rename")) {
+            // Called only once every byte is written and flushed.
+            bool committing = false;
+            ImageFile::setBeforeCommit([&committing](const QString &fileName) {
+                committing = true;
+                // A folder that is not empty: nothing can be renamed over it.
+                QFile::remove(fileName);
+                QDir().mkpath(fileName + QStringLiteral("/inside"));
+            });
+            saved = canvas.saveAs(target);
+            ImageFile::setBeforeCommit({});
+            QVERIFY(committing);
         } else {
             saved = canvas.saveAs(target);
         }
 
+        const bool targetIsFolder = setup == QLatin1String("folder") || setup == QLatin1String("rename");
         QCOMPARE(saved, saves);
         // No temporary file is left behind either way.
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-            setup == QLatin1String("folder") ? 0 : 1);
+        QCOMPARE(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), targetIsFolder ? 0 : 1);
         if (saves) {
             QCOMPARE(readAll(target), png);
             QCOMPARE(canvas.imageList()->count(), 1);
             QVERIFY(!undo.isEnabled());
             return;
         }
-        if (setup != QLatin1String("folder"))
+        if (!targetIsFolder)
             QCOMPARE(readAll(target), original);
         QCOMPARE(canvas.imageList()->count(), 2);
         QCOMPARE(canvas.imageList()->index(), 1);
+        QVERIFY(canvas.imageList()->isModified());
         QVERIFY(undo.isEnabled());
         QVERIFY(canvas.fileName() != target);
         QVERIFY2(canvas.saveErrorString().contains(reason, Qt::CaseInsensitive), qPrintable(canvas.saveErrorString()));

@@ -162,6 +162,33 @@ QByteArray firstReleaseFile(const QImage &image, const QByteArray &thumbnailPng)
     return file;
 }
 
+// What a whole recovery file's header claims about its pixels.
+struct PixelClaims {
+    qint32 width;
+    qint32 height;
+    qint32 bytesPerLine;
+    quint64 pixelBytes;
+};
+
+// A whole recovery file of `version` whose header makes `claims`, followed by `pixelBytes` bytes of pixels (the
+// image's own as far as they go, then more of the same pattern).
+QByteArray craftedFile(quint32 version, const QImage &image, const PixelClaims &claims, qint64 pixelBytes)
+{
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QByteArray("/photos/crafted.png") << QByteArray("crafted.png") << QByteArray("png")
+        << qint64(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)).toMSecsSinceEpoch()) << claims.width << claims.height
+        << qint32(image.format()) << claims.bytesPerLine << quint32(0) << qint32(image.dotsPerMeterX())
+        << qint32(image.dotsPerMeterY()) << QByteArray() << claims.pixelBytes;
+    QByteArray file("QMRECOVR");
+    QDataStream(&file, QIODevice::Append) << version << quint32(header.size());
+    file += header;
+    for (qint64 i = 0; i < pixelBytes; ++i)
+        file += char(image.constBits()[i % image.sizeInBytes()]);
+    return file;
+}
+
 // Run in a child process: an editor that records one snapshot and is then killed.
 int crashingEditor(const QString &folder)
 {
@@ -287,10 +314,13 @@ private slots:
         for (int n = 0; n < 5; ++n) {
             image.setPixel(n, 0, qRgb(n, n, n));
             store.changed(id);
+            // Time passes on purpose between the changes, each within the delay of the one before.
             QTest::qWait(20);
         }
         QVERIFY(written.wait(5000));
-        QTest::qWait(300);
+        // Anything still pending is written now.
+        store.flush();
+        QCoreApplication::processEvents();
         QCOMPARE(written.count(), 1);
         QCOMPARE(calls, 1);
         QCOMPARE_IMAGES(
@@ -442,6 +472,62 @@ private slots:
         QString why;
         QVERIFY(RecoveryStore::loadImage(entry, DecodeBudget::defaults(), &why).isNull());
         QVERIFY(!why.isEmpty());
+    }
+
+    // A whole file whose header's pixel layout does not add up is refused, whatever it holds: the pixels are read
+    // into an image of the claimed width and height only when the byte count is exactly its lines.
+    void craftedWholeFilesAreRefused_data()
+    {
+        QTest::addColumn<quint32>("version");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("bytesPerLine");
+        QTest::addColumn<qint64>("pixelBytes");
+        QTest::addColumn<qint64>("present");
+        // The image crafted from: 30 x 20 ARGB32, 120 bytes a line, 2400 bytes.
+        const qint64 size = 2400;
+        for (quint32 version : { 1u, 2u }) {
+            const QByteArray v = " v" + QByteArray::number(version);
+            QTest::newRow(("claims a line more than its size, and holds it" + v).constData())
+                << version << 30 << 20 << 120 << size + 120 << size + 120;
+            QTest::newRow(("claims a line more than its size" + v).constData())
+                << version << 30 << 20 << 120 << size + 120 << size;
+            QTest::newRow(("claims a line less than its size, and holds that" + v).constData())
+                << version << 30 << 20 << 120 << size - 120 << size - 120;
+            QTest::newRow(("claims a line less than it holds" + v).constData())
+                << version << 30 << 20 << 120 << size - 120 << size;
+            QTest::newRow(("claims no pixels" + v).constData()) << version << 30 << 20 << 120 << qint64(0) << size;
+            QTest::newRow(("height past its pixels" + v).constData()) << version << 30 << 21 << 120 << size << size;
+            QTest::newRow(("lines shorter than the width" + v).constData())
+                << version << 30 << 20 << 116 << 116 * 20LL << 116 * 20LL;
+            QTest::newRow(("lines longer than the width" + v).constData())
+                << version << 30 << 20 << 124 << 124 * 20LL << 124 * 20LL;
+            QTest::newRow(("holds less than its size" + v).constData())
+                << version << 30 << 20 << 120 << size << size - 1;
+        }
+        // A byte count that wraps around when added to the file's position.
+        QTest::newRow("claims 2^64 - 1 bytes") << 2u << 30 << 20 << 120 << qint64(-1) << size;
+    }
+    void craftedWholeFilesAreRefused()
+    {
+        QFETCH(quint32, version);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, bytesPerLine);
+        QFETCH(qint64, pixelBytes);
+        QFETCH(qint64, present);
+        const QImage image = sample(QImage::Format_ARGB32, QSize(30, 20));
+        QCOMPARE(image.sizeInBytes(), qsizetype(2400));
+        // The file as the editor would write it is read back, so that only the claim makes the difference.
+        const QByteArray sound = craftedFile(version, image, { 30, 20, 120, 2400 }, 2400);
+        QVERIFY(sameBits(loadBytes(sound), image));
+
+        const QByteArray file = craftedFile(
+            version, image, { qint32(width), qint32(height), qint32(bytesPerLine), quint64(pixelBytes) }, present);
+        QString why;
+        const QImage back = loadBytes(file, &why);
+        QVERIFY2(back.isNull(), qPrintable(QStringLiteral("%1 x %2 loaded").arg(back.width()).arg(back.height())));
+        QVERIFY2(why.contains(QStringLiteral("damaged")), qPrintable(why));
     }
 
     // Sizes at the limits of the header's fields are refused like any claim too large, when listed and when

@@ -60,7 +60,7 @@ class TestTiledHistory : public QObject {
     Q_OBJECT
 private slots:
     // Random edits of every kind the editor makes, mirrored on the plain full-copy history: after each one
-    // both hold the same states, pixel for pixel.
+    // both hold the same states, pixel for pixel, and the same saved state.
     void matchesThePlainHistory_data()
     {
         QTest::addColumn<int>("format");
@@ -157,6 +157,8 @@ private slots:
             inStroke = op == 2 || op == 3 || (op == 4 && inStroke);
             QCOMPARE(list.count(), plain.count());
             QCOMPARE(list.index(), plain.index());
+            QCOMPARE(list.cleanIndex(), plain.cleanIndex());
+            QCOMPARE(list.isModified(), plain.index() != plain.cleanIndex());
             QCOMPARE_IMAGES(*list.current(), *plain.current());
             QCOMPARE(list.current()->colorTable(), plain.current()->colorTable());
             if (step % 25 == 24 || step < 20) {

@@ -1,9 +1,8 @@
 #include "PixelReference.h"
 
-#include "ImageGeometry.h"
-
 #include <QPainter>
 #include <QPixelFormat>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -106,21 +105,44 @@ QImage rotated(const QImage &image, double angle)
     const qint64 w = source.width();
     const qint64 h = source.height();
     const int d = int(std::floor(std::sqrt(double(w * w + h * h))));
-    // The square, grown by whole pixels where the turned image pokes out of it; its origin moves only when it
-    // grows on the left or at the top.
-    const QRect reach = ImageGeometry::rotationBounds(source.size(), angle);
-    const QRect grown(QPoint(qMin(0, reach.left()), qMin(0, reach.top())),
-        QPoint(qMax(d - 1, reach.right()), qMax(d - 1, reach.bottom())));
+    const int c = (d - 1) / 2;
+    const double left = c - int(w - 1) / 2;
+    const double top = c - int(h - 1) / 2;
+    // The painter turns clockwise on the screen by its angle, -angle here, about (c, c); quarter turns exactly.
+    const double turn = std::fmod(-angle, 360.0);
+    double sine = std::sin(turn * (M_PI / 180.0));
+    double cosine = std::cos(turn * (M_PI / 180.0));
+    if (turn == 0.0 || turn == 90.0 || turn == 180.0 || turn == 270.0 || turn == -90.0 || turn == -180.0
+        || turn == -270.0) {
+        sine = std::round(sine);
+        cosine = std::round(cosine);
+    }
+    // The outline of the turned image: where its four corners go.
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const double x : { left, left + double(w) }) {
+        for (const double y : { top, top + double(h) }) {
+            const double tx = c + cosine * (x - c) - sine * (y - c);
+            const double ty = c + sine * (x - c) + cosine * (y - c);
+            minX = std::min(minX, tx);
+            minY = std::min(minY, ty);
+            maxX = std::max(maxX, tx);
+            maxY = std::max(maxY, ty);
+        }
+    }
+    // The square, grown where the outline with two pixels round it pokes out: on the right and at the bottom
+    // that only adds room, on the left or at the top it moves the painter's origin, which moves the toolkit's
+    // sampling of the turned image.
+    const QRect grown(QPoint(qMin(0, int(std::floor(minX)) - 2), qMin(0, int(std::floor(minY)) - 2)),
+        QPoint(qMax(d - 1, int(std::ceil(maxX)) + 4), qMax(d - 1, int(std::ceil(maxY)) + 4)));
     QImage square = source.scaled(grown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     square.fill(Qt::transparent);
     const QColor background = square.pixelColor(0, 0);
-    const int c = (d - 1) / 2;
     QPainter painter(&square);
     painter.translate(-grown.left(), -grown.top());
     painter.translate(c, c);
     painter.rotate(-angle);
     painter.translate(-c, -c);
-    painter.drawImage(QPointF(c - int(w - 1) / 2, c - int(h - 1) / 2), source);
+    painter.drawImage(QPointF(left, top), source);
     painter.end();
     const QRect content = contentRect(square, background);
     return content.isEmpty() ? QImage() : square.copy(content);

@@ -8,6 +8,7 @@ void PlainImageList::reset(const QImage &image)
     m_images.clear();
     m_images.push_back(copy);
     m_index = 0;
+    m_clean = 0;
 }
 
 void PlainImageList::push(const QImage &image)
@@ -17,6 +18,7 @@ void PlainImageList::push(const QImage &image)
     if (int(m_images.size()) >= maxCount) {
         m_images.erase(m_images.begin());
         --m_index;
+        m_clean = m_clean > 0 ? m_clean - 1 : -1;
     }
     m_images.push_back(copy);
     ++m_index;
@@ -34,6 +36,8 @@ void PlainImageList::truncate(int n)
         return;
     m_images.resize(size_t(n));
     m_index = std::min(m_index, n - 1);
+    if (m_clean >= n)
+        m_clean = -1;
 }
 
 bool PlainImageList::undo()
@@ -62,3 +66,5 @@ const QImage *PlainImageList::current() const { return at(m_index); }
 int PlainImageList::count() const { return int(m_images.size()); }
 
 int PlainImageList::index() const { return m_index; }
+
+int PlainImageList::cleanIndex() const { return m_clean; }

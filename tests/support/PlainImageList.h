@@ -21,8 +21,11 @@ public:
     const QImage *current() const;
     int count() const;
     int index() const;
+    /// The state reset() recorded, while it is kept; -1 once it was cut off or dropped.
+    int cleanIndex() const;
 
 private:
     int m_index = -1;
+    int m_clean = -1;
     std::vector<QImage> m_images;
 };

@@ -1,9 +1,28 @@
 #include "SurfaceReference.h"
 
-#include "PixelComponent.h"
 #include "QoVector3D.h"
 
+namespace {
+
+// The components in their alphabetical order, each as the QColor real accessor of its name.
+qreal (QColor::*const accessors[])() const = { &QColor::alphaF, &QColor::blackF, &QColor::blueF, &QColor::cyanF,
+    &QColor::greenF, &QColor::hueF, &QColor::lightnessF, &QColor::magentaF, &QColor::redF, &QColor::saturationF,
+    &QColor::valueF, &QColor::yellowF };
+constexpr int hue = 5;
+constexpr int lightness = 6;
+
+}
+
 namespace SurfaceReference {
+
+double value(const QColor &color, int component)
+{
+    const int index
+        = component >= 0 && component < int(sizeof(accessors) / sizeof(accessors[0])) ? component : lightness;
+    const double v = (color.*accessors[index])();
+    // A grey has no hue (-1): it counts as 0.
+    return index == hue && v <= 0 ? 0.0 : v;
+}
 
 SurfaceStatistics statistics(const QImage &image, int component)
 {
@@ -15,7 +34,7 @@ SurfaceStatistics statistics(const QImage &image, int component)
     double minimum = 2;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const double v = PixelComponent::valueOf(image.pixelColor(x, y), component);
+            const double v = value(image.pixelColor(x, y), component);
             sum += v;
             maximum = qMax(maximum, v);
             minimum = qMin(minimum, v);
@@ -39,7 +58,7 @@ void geometry(const QImage &image, int component, const SurfaceGrid &grid, std::
         for (int i = 0; i < columns; ++i) {
             const int c = grid.columns()[size_t(i)];
             const int r = grid.rows()[size_t(j)];
-            const double v = PixelComponent::valueOf(image.pixelColor(c, h - 1 - r), component);
+            const double v = value(image.pixelColor(c, h - 1 - r), component);
             vertices.push_back(new QoVector3D(c - (w - 1) / 2.0, r - (h - 1) / 2.0, qMin(w, h) * 0.5 * v, &owner));
         }
     positions->clear();
@@ -92,7 +111,7 @@ QImage cut(const QImage &image, int component, double threshold, bool up)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor color = image.pixelColor(x, y);
-            const double v = PixelComponent::valueOf(color, component);
+            const double v = value(color, component);
             if (up ? v >= threshold : v <= threshold)
                 result.setPixelColor(x, y, color);
         }

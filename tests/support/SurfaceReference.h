@@ -7,9 +7,13 @@
 #include <array>
 #include <vector>
 
-/// The 3D surface and its cut computed the plain way, pixel by pixel through QImage::pixelColor and
-/// PixelComponent::valueOf, vectors through QoVector3D: what the scan-line paths must reproduce.
+/// The 3D surface and its cut computed the plain way, pixel by pixel through QImage::pixelColor and the QColor
+/// real accessor that names the component (its own table, not the product's component code), vectors through
+/// QoVector3D: what the scan-line paths must reproduce.
 namespace SurfaceReference {
+
+/// The component's value 0 to 1 of `color` (a hue <= 0 counts as 0; an index outside 0 to 11 reads the lightness).
+double value(const QColor &color, int component);
 
 /// Sum in reading order divided by the pixel count, maximum and minimum of every pixel's value.
 SurfaceStatistics statistics(const QImage &image, int component);

@@ -89,7 +89,7 @@ void TestCutByHigh::cutMatchesThePixelByPixelCut()
         // Here the plain cut changes the pixels it keeps: kept pixels must be the source's bits.
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const double v = PixelComponent::valueOf(image.pixelColor(x, y), component);
+                const double v = SurfaceReference::value(image.pixelColor(x, y), component);
                 if (up ? v >= threshold : v <= threshold)
                     QVERIFY(samePixel(actual, x, y, image, x, y));
                 else

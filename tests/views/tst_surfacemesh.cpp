@@ -67,7 +67,7 @@ void compareRows(const QImage &image, int component)
     for (int y = 0; y < image.height(); ++y) {
         scanner.readRow(y, quanta.data());
         for (int x = 0; x < image.width(); ++x) {
-            const double expected = PixelComponent::valueOf(image.pixelColor(x, y), component);
+            const double expected = SurfaceReference::value(image.pixelColor(x, y), component);
             const double actual = scanner.valueOf(quanta[size_t(x)]);
             if (actual != expected)
                 QFAIL(qPrintable(QStringLiteral("%1 of pixel (%2, %3) %4: %5, expected %6")
@@ -155,7 +155,7 @@ void TestSurfaceMesh::componentsOfAllEightBitColours()
             scanner.readRow(y, quanta.data());
             const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             for (int x = 0; x < 4096; ++x)
-                if (scanner.valueOf(quanta[size_t(x)]) != PixelComponent::valueOf(QColor(line[x]), component))
+                if (scanner.valueOf(quanta[size_t(x)]) != SurfaceReference::value(QColor(line[x]), component))
                     QFAIL(qPrintable(QStringLiteral("%1 of %2").arg(componentName(component)).arg(line[x], 8, 16)));
         }
     }
@@ -369,7 +369,7 @@ void TestSurfaceMesh::uniformImageIsAFlatSurface()
     // 7 x 3 pixels: a sum of 21 equal doubles divided by 21 is not always the value itself.
     QImage image(7, 3, format);
     image.fill(color);
-    const double v = PixelComponent::valueOf(image.pixelColor(0, 0), component);
+    const double v = SurfaceReference::value(image.pixelColor(0, 0), component);
     const SurfaceGrid grid(image.size());
     std::vector<quint16> heights(size_t(grid.vertexCount()));
     const SurfaceStatistics statistics = SurfaceMesh::scan(image, component, grid, heights.data());

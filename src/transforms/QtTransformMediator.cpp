@@ -133,9 +133,7 @@ bool QtTransformMediator::runRow(const TransformRow &row)
 
 bool QtTransformMediator::combine()
 {
-    const TransformRow *row = TransformTable::row(Combine);
-    auto *dialog = this->dialog<QtDialogTransformCombine>(Combine);
-    if (!hasImage() || !row || !dialog)
+    if (!hasImage())
         return false;
     QString fileName;
     {
@@ -155,6 +153,11 @@ bool QtTransformMediator::combine()
         emit transformFailed(why);
         return false;
     }
+    // Asked for only now: its parent window may have gone while the file was read.
+    const TransformRow *row = TransformTable::row(Combine);
+    auto *dialog = this->dialog<QtDialogTransformCombine>(Combine);
+    if (!row || !dialog)
+        return false;
     dialog->setImage(m_widgetImage->imageList()->current());
     dialog->setSecondImage(&second);
     const bool recorded = runDialog(dialog, [this, row, dialog] { return row->build(m_widgetImage, dialog); });

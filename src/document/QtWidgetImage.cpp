@@ -10,9 +10,9 @@
 #include "QtStatusBar.h"
 #include "QtToolMediator.h"
 #include "QtToolSelect.h"
-#include "QtToolSelectPolygon.h"
 #include "QtTransformMediator.h"
 #include "ScaledView.h"
+#include "ToolTable.h"
 #include "TransparencyGrid.h"
 
 #include <QAction>
@@ -647,17 +647,9 @@ void QtWidgetImage::keyPressEvent(QKeyEvent *event)
     m_toolMediator->keyPress(event);
 }
 
-namespace {
-bool isSelectionToolName(const QString &text)
-{
-    return text == QLatin1String("QtToolSelectRectangle") || text == QLatin1String("QtToolSelectEllipse")
-        || text == QLatin1String("QtToolSelectPolygon");
-}
-}
-
 void QtWidgetImage::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (isSelectionToolName(event->mimeData()->text())) {
+    if (ToolTable::selectionRow(event->mimeData()->text())) {
         setBackgroundRole(QPalette::Highlight);
         event->acceptProposedAction();
     }
@@ -680,28 +672,17 @@ bool QtWidgetImage::dropSelection(const QMimeData *mime, QtWidgetImage *source)
 {
     if (source == this || !mime || !hasImage())
         return false;
-    const QString name = mime->text();
-    if (!isSelectionToolName(name))
+    const ToolRow *row = ToolTable::selectionRow(mime->text());
+    if (!row)
         return false;
     // The tool that started the drag is still alive: the drag runs inside its press.
     QtToolSelect *sourceTool = source ? source->toolMediator()->selectTool() : nullptr;
     QtPen *pen = m_penModel ? m_penModel.data() : sourceTool ? sourceTool->pen() : nullptr;
-    auto *sourcePolygon = qobject_cast<QtToolSelectPolygon *>(sourceTool);
-    const bool polygon = name == QLatin1String("QtToolSelectPolygon");
-    // A polygon from elsewhere brings no vertices: there would be nothing to select, so it is not taken.
-    if (!pen || (polygon && !sourcePolygon))
-        return false;
     const QVariant data = mime->imageData();
     const QImage image = data.canConvert<QImage>() ? data.value<QImage>() : QImage();
-    if (image.isNull())
+    if (!pen || image.isNull())
         return false;
-    const int id = polygon                             ? QtToolMediator::SelectPolygon
-        : name == QLatin1String("QtToolSelectEllipse") ? QtToolMediator::SelectEllipse
-                                                       : QtToolMediator::SelectRectangle;
-    QtToolSelect *tool = m_toolMediator->pasteTool(id, pen, image);
-    if (auto *target = qobject_cast<QtToolSelectPolygon *>(tool))
-        target->setPoints(sourcePolygon->points());
-    return tool != nullptr;
+    return m_toolMediator->dropTool(row->id, pen, image, sourceTool) != nullptr;
 }
 
 void QtWidgetImage::setPenModel(QtPen *pen) { m_penModel = pen; }

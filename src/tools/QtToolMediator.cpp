@@ -1,9 +1,7 @@
 #include "QtToolMediator.h"
 
 #include "QtTool.h"
-#include "QtToolSelectEllipse.h"
-#include "QtToolSelectPolygon.h"
-#include "QtToolSelectRectangle.h"
+#include "QtToolSelect.h"
 #include "QtWidgetImage.h"
 #include "ToolTable.h"
 
@@ -25,24 +23,36 @@ void QtToolMediator::setTool(int id, QtPen *pen, QtBrush *brush, QtFont *font)
 
 QtToolSelect *QtToolMediator::pasteTool(int id, QtPen *pen, const QImage &image)
 {
-    m_toolId = id == SelectEllipse || id == SelectRectangle ? id : int(SelectPolygon);
+    const ToolRow *row = ToolTable::row(id);
+    if (!row || !row->selection)
+        row = ToolTable::row(SelectPolygon);
+    m_toolId = row->id;
     QtToolSelect *tool = nullptr;
     if (m_canvas->hasImage() && pen) {
-        if (m_toolId == SelectEllipse)
-            tool = new QtToolSelectEllipse(m_canvas, pen);
-        else if (m_toolId == SelectRectangle)
-            tool = new QtToolSelectRectangle(m_canvas, pen);
-        else
-            tool = new QtToolSelectPolygon(m_canvas, pen);
+        tool = qobject_cast<QtToolSelect *>(row->create(m_canvas, pen, nullptr, nullptr));
         tool->paste(image);
     }
     install(tool);
     return tool;
 }
 
+QtToolSelect *QtToolMediator::dropTool(int id, QtPen *pen, const QImage &image, const QtToolSelect *source)
+{
+    const ToolRow *row = ToolTable::row(id);
+    if (!row || !row->drop || !m_canvas->hasImage() || !pen)
+        return nullptr;
+    QtToolSelect *tool = row->drop(m_canvas, pen, image, source);
+    if (!tool)
+        return nullptr;
+    m_toolId = id;
+    install(tool);
+    return tool;
+}
+
 QtToolSelect *QtToolMediator::selectTool() const
 {
-    if (m_toolId != SelectEllipse && m_toolId != SelectRectangle && m_toolId != SelectPolygon)
+    const ToolRow *row = ToolTable::row(m_toolId);
+    if (!row || !row->selection)
         return nullptr;
     return qobject_cast<QtToolSelect *>(m_tool);
 }

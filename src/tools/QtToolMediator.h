@@ -40,11 +40,15 @@ public:
     /// Makes a new tool of `id` active with the shared models; the previous tool is deleted afterwards,
     /// discarding whatever it had not committed. Ids without a tool mean no tool.
     void setTool(int id, QtPen *pen, QtBrush *brush, QtFont *font);
-    /// Makes a new selection tool active (ellipse for 9, rectangle for 10, polygon for any other id) with
-    /// `image` placed in it as the floating image, in move mode at the top-left corner. Returns the tool, or
-    /// null when the canvas holds no image or there is no pen to outline with.
+    /// Makes a new selection tool active (the tool of `id` when it is one, else the polygon) with `image`
+    /// placed in it as the floating image, in move mode at the top-left corner. Returns the tool, or null when
+    /// the canvas holds no image or there is no pen to outline with.
     QtToolSelect *pasteTool(int id, QtPen *pen, const QImage &image);
-    /// The active tool when it is one of the three selection tools, else null.
+    /// Makes the tool that the drop hook of the selection tool `id` (ToolTable) makes from `image` and the
+    /// tool the drag came from, `source` (null when from elsewhere), active. Returns it, or null, changing
+    /// nothing, when the canvas holds no image, there is no pen or the hook does not take the drop.
+    QtToolSelect *dropTool(int id, QtPen *pen, const QImage &image, const QtToolSelect *source);
+    /// The active tool when it is a selection tool, else null.
     QtToolSelect *selectTool() const;
     int toolId() const;
     QtTool *tool() const;

@@ -13,6 +13,7 @@
 #include "QtToolSelectRectangle.h"
 #include "QtToolText.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace {
@@ -35,6 +36,27 @@ template <class Tool> QtTool *withAll(QtWidgetImage *canvas, QtPen *pen, QtBrush
 QtTool *flood(QtWidgetImage *canvas, QtPen *, QtBrush *brush, QtFont *)
 {
     return brush ? new QtToolFlood(canvas, brush) : nullptr;
+}
+
+// The image alone is the whole selection of a rectangle or an ellipse.
+template <class Tool>
+QtToolSelect *dropImage(QtWidgetImage *canvas, QtPen *pen, const QImage &image, const QtToolSelect *)
+{
+    auto *tool = new Tool(canvas, pen);
+    tool->paste(image);
+    return tool;
+}
+
+// A polygon's outline is not in the image: one from elsewhere would select nothing, so it is not taken.
+QtToolSelect *dropPolygon(QtWidgetImage *canvas, QtPen *pen, const QImage &image, const QtToolSelect *source)
+{
+    const auto *from = qobject_cast<const QtToolSelectPolygon *>(source);
+    if (!from)
+        return nullptr;
+    auto *tool = new QtToolSelectPolygon(canvas, pen);
+    tool->paste(image);
+    tool->setPoints(from->points());
+    return tool;
 }
 }
 
@@ -63,13 +85,16 @@ const QVector<ToolRow> &ToolTable::rows()
             QT_TRANSLATE_NOOP("ToolTable", "Activate tool text"), &withAll<QtToolText> },
         { QtToolMediator::SelectRectangle, "QtToolSelectRectangle", "toolselectrectangle.png",
             QT_TRANSLATE_NOOP("ToolTable", "Rectangle select"),
-            QT_TRANSLATE_NOOP("ToolTable", "Activate tool rectangle selection"), &withPen<QtToolSelectRectangle> },
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool rectangle selection"), &withPen<QtToolSelectRectangle>, true,
+            &dropImage<QtToolSelectRectangle> },
         { QtToolMediator::SelectEllipse, "QtToolSelectEllipse", "toolselectellipse.png",
             QT_TRANSLATE_NOOP("ToolTable", "Ellipse select"),
-            QT_TRANSLATE_NOOP("ToolTable", "Activate tool ellipse select"), &withPen<QtToolSelectEllipse> },
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool ellipse select"), &withPen<QtToolSelectEllipse>, true,
+            &dropImage<QtToolSelectEllipse> },
         { QtToolMediator::SelectPolygon, "QtToolSelectPolygon", "toolselectpolygon.png",
             QT_TRANSLATE_NOOP("ToolTable", "Polygon select"),
-            QT_TRANSLATE_NOOP("ToolTable", "Activate tool polygon select"), &withPen<QtToolSelectPolygon> },
+            QT_TRANSLATE_NOOP("ToolTable", "Activate tool polygon select"), &withPen<QtToolSelectPolygon>, true,
+            &dropPolygon },
     };
     return table;
 }
@@ -78,6 +103,15 @@ const ToolRow *ToolTable::row(int id)
 {
     for (const ToolRow &row : rows()) {
         if (row.id == id)
+            return &row;
+    }
+    return nullptr;
+}
+
+const ToolRow *ToolTable::selectionRow(const QString &className)
+{
+    for (const ToolRow &row : rows()) {
+        if (row.selection && className == QLatin1String(row.className))
             return &row;
     }
     return nullptr;

@@ -11,23 +11,10 @@
 #include "QtDialogTransformRotate.h"
 #include "QtDialogTransformTrim.h"
 #include "QtImageList.h"
-#include "QtTransformAlphaChannel.h"
-#include "QtTransformBlur.h"
-#include "QtTransformColorReduction.h"
 #include "QtTransformCombine.h"
-#include "QtTransformControl.h"
-#include "QtTransformFlipHorizontal.h"
-#include "QtTransformFlipVertical.h"
-#include "QtTransformFormat.h"
-#include "QtTransformInvertRGB.h"
-#include "QtTransformInvertRGBA.h"
-#include "QtTransformNoise.h"
-#include "QtTransformRGB2BGR.h"
-#include "QtTransformResize.h"
-#include "QtTransformRotate.h"
-#include "QtTransformTrim.h"
 #include "QtWidgetImage.h"
 #include "QtWorkProgress.h"
+#include "TransformTable.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -52,158 +39,84 @@ public:
 QtTransformMediator::QtTransformMediator(QtWidgetImage *widgetImage)
     : QObject(widgetImage)
     , m_widgetImage(widgetImage)
+    , m_dialogParent(QApplication::activeWindow())
     , m_budget(DecodeBudget::defaults())
 {
     setObjectName(QStringLiteral("QtTransformMediator"));
-    QWidget *parent = QApplication::activeWindow();
-    m_dialogBlur = new QtDialogTransformBlur(parent);
-    m_dialogColorReduction = new QtDialogTransformColorReduction(parent);
-    m_dialogCombine = new QtDialogTransformCombine(parent);
-    m_dialogControl = new QtDialogTransformControl(parent);
-    m_dialogFormat = new QtDialogTransformFormat(parent);
-    m_dialogNoise = new QtDialogTransformNoise(parent);
-    m_dialogResize = new QtDialogTransformResize(parent);
-    m_dialogRotate = new QtDialogTransformRotate(parent);
-    m_dialogTrim = new QtDialogTransformTrim(parent);
 }
 
 QtTransformMediator::~QtTransformMediator()
 {
     delete m_currentTransform;
-    delete m_dialogTrim;
-    delete m_dialogRotate;
-    delete m_dialogResize;
-    delete m_dialogNoise;
-    delete m_dialogFormat;
-    delete m_dialogControl;
-    delete m_dialogCombine;
-    delete m_dialogColorReduction;
-    delete m_dialogBlur;
+    for (auto &entry : m_dialogs)
+        delete entry.second;
 }
 
 bool QtTransformMediator::hasImage() const { return m_widgetImage && m_widgetImage->imageList()->current(); }
 
+QtDialogTransform *QtTransformMediator::dialogOf(TransformId id) const
+{
+    const TransformRow *row = TransformTable::row(id);
+    if (!row || !row->dialog)
+        return nullptr;
+    QPointer<QtDialogTransform> &dialog = m_dialogs[id];
+    if (!dialog)
+        dialog = row->dialog(m_dialogParent);
+    return dialog;
+}
+
 bool QtTransformMediator::run(TransformId id)
 {
-    switch (id) {
-    case Resize:
-        return resize();
-    case Trim:
-        return trim();
-    case Format:
-        return format();
-    case Rotate:
-        return rotate();
-    case Noise:
-        return noise();
-    case Blur:
-        return blur();
-    case Control:
-        return control();
-    case ColorReduction:
-        return colorReduction();
-    case Combine:
-        return combine();
-    case AlphaChannel:
-    case FlipHorizontal:
-    case FlipVertical:
-    case InvertRGB:
-    case InvertRGBA:
-    case RGB2BGR:
-        return transform(id);
-    }
-    return false;
+    const TransformRow *row = TransformTable::row(id);
+    if (!row || !hasImage())
+        return false;
+    return row->run ? row->run(this) : runRow(*row);
 }
 
 bool QtTransformMediator::changesFormat(TransformId id)
 {
-    // Rotate, the inversions and the per-pixel transforms change mono and indexed images to 32 bits; combine
-    // always records 32-bit ARGB.
-    switch (id) {
-    case Resize:
-    case Trim:
-    case RGB2BGR:
-    case FlipHorizontal:
-    case FlipVertical:
-        return false;
-    default:
-        return true;
-    }
+    const TransformRow *row = TransformTable::row(id);
+    return !row || row->changesFormat;
 }
 
-bool QtTransformMediator::resize()
-{
-    if (!hasImage() || !m_dialogResize)
-        return false;
-    m_dialogResize->setImageSize(m_widgetImage->imageList()->current()->size());
-    return runDialog(m_dialogResize, [this] {
-        auto *transform = new QtTransformResize(m_widgetImage);
-        transform->setSize(m_dialogResize->newSize());
-        return transform;
-    });
-}
+bool QtTransformMediator::resize() { return run(Resize); }
 
-bool QtTransformMediator::trim()
-{
-    if (!hasImage() || !m_dialogTrim)
-        return false;
-    return runDialog(m_dialogTrim, [this] {
-        auto *transform = new QtTransformTrim(m_widgetImage);
-        transform->setMargins(m_dialogTrim->left(), m_dialogTrim->right(), m_dialogTrim->top(), m_dialogTrim->bottom());
-        return transform;
-    });
-}
+bool QtTransformMediator::trim() { return run(Trim); }
 
-bool QtTransformMediator::format()
-{
-    if (!hasImage() || !m_dialogFormat)
-        return false;
-    m_dialogFormat->setImage(m_widgetImage->imageList()->current());
-    return runDialog(m_dialogFormat, [this] {
-        auto *transform = new QtTransformFormat(m_widgetImage);
-        transform->setFormat(m_dialogFormat->desiredFormat());
-        return transform;
-    });
-}
+bool QtTransformMediator::format() { return run(Format); }
 
-bool QtTransformMediator::rotate()
-{
-    if (!hasImage() || !m_dialogRotate)
-        return false;
-    return runDialog(m_dialogRotate, [this] {
-        auto *transform = new QtTransformRotate(m_widgetImage);
-        transform->setAngle(m_dialogRotate->angle());
-        return transform;
-    });
-}
+bool QtTransformMediator::rotate() { return run(Rotate); }
+
+bool QtTransformMediator::noise() { return run(Noise); }
+
+bool QtTransformMediator::blur() { return run(Blur); }
+
+bool QtTransformMediator::control() { return run(Control); }
+
+bool QtTransformMediator::colorReduction() { return run(ColorReduction); }
 
 bool QtTransformMediator::transform(TransformId id)
 {
-    if (!hasImage())
+    const TransformRow *row = TransformTable::row(id);
+    if (!row || row->dialog || row->run)
         return false;
-    QtTransform *transform = nullptr;
-    switch (id) {
-    case AlphaChannel:
-        transform = new QtTransformAlphaChannel(m_widgetImage);
-        break;
-    case InvertRGB:
-        transform = new QtTransformInvertRGB(m_widgetImage);
-        break;
-    case InvertRGBA:
-        transform = new QtTransformInvertRGBA(m_widgetImage);
-        break;
-    case RGB2BGR:
-        transform = new QtTransformRGB2BGR(m_widgetImage);
-        break;
-    case FlipHorizontal:
-        transform = new QtTransformFlipHorizontal(m_widgetImage);
-        break;
-    case FlipVertical:
-        transform = new QtTransformFlipVertical(m_widgetImage);
-        break;
-    default:
-        return false;
+    return run(id);
+}
+
+bool QtTransformMediator::runRow(const TransformRow &row)
+{
+    if (row.dialog) {
+        QtDialogTransform *dialog = dialogOf(row.id);
+        if (!dialog)
+            return false;
+        if (row.prepare)
+            row.prepare(dialog, m_widgetImage->imageList()->current());
+        const bool recorded = runDialog(dialog, [this, &row, dialog] { return row.build(m_widgetImage, dialog); });
+        if (row.release)
+            row.release(dialog);
+        return recorded;
     }
+    QtTransform *transform = row.build(m_widgetImage, nullptr);
     if (applyTransform(transform))
         return true;
     if (transform->status() == QtTransform::Refused) {
@@ -218,61 +131,9 @@ bool QtTransformMediator::transform(TransformId id)
     return false;
 }
 
-bool QtTransformMediator::noise()
-{
-    if (!hasImage() || !m_dialogNoise)
-        return false;
-    return runDialog(m_dialogNoise, [this] {
-        auto *transform = new QtTransformNoise(m_widgetImage);
-        transform->setRadius(m_dialogNoise->radius());
-        return transform;
-    });
-}
-
-bool QtTransformMediator::blur()
-{
-    if (!hasImage() || !m_dialogBlur)
-        return false;
-    return runDialog(m_dialogBlur, [this] {
-        auto *transform = new QtTransformBlur(m_widgetImage);
-        transform->setRadius(m_dialogBlur->radius());
-        return transform;
-    });
-}
-
-bool QtTransformMediator::control()
-{
-    if (!hasImage() || !m_dialogControl)
-        return false;
-    m_dialogControl->setImage(m_widgetImage->imageList()->current());
-    const bool recorded = runDialog(m_dialogControl, [this] {
-        auto *transform = new QtTransformControl(m_widgetImage);
-        transform->setOffsets(m_dialogControl->offsets());
-        transform->setModel(m_dialogControl->model());
-        return transform;
-    });
-    // The state it showed may leave the history; the dialog keeps no pointer to it.
-    m_dialogControl->setImage(nullptr);
-    return recorded;
-}
-
-bool QtTransformMediator::colorReduction()
-{
-    if (!hasImage() || !m_dialogColorReduction)
-        return false;
-    m_dialogColorReduction->setImage(m_widgetImage->imageList()->current());
-    const bool recorded = runDialog(m_dialogColorReduction, [this] {
-        auto *transform = new QtTransformColorReduction(m_widgetImage);
-        transform->setFactor(m_dialogColorReduction->factor());
-        return transform;
-    });
-    m_dialogColorReduction->setImage(nullptr);
-    return recorded;
-}
-
 bool QtTransformMediator::combine()
 {
-    if (!hasImage() || !m_dialogCombine)
+    if (!hasImage())
         return false;
     QString fileName;
     {
@@ -292,16 +153,17 @@ bool QtTransformMediator::combine()
         emit transformFailed(why);
         return false;
     }
-    m_dialogCombine->setImage(m_widgetImage->imageList()->current());
-    m_dialogCombine->setSecondImage(&second);
-    const bool recorded = runDialog(m_dialogCombine, [this] {
-        auto *transform = new QtTransformCombine(m_widgetImage);
-        transform->setSecondImage(m_dialogCombine->secondImage());
-        transform->setOpacity(m_dialogCombine->opacity());
-        return transform;
-    });
-    m_dialogCombine->setImage(nullptr);
-    m_dialogCombine->setSecondImage(nullptr);
+    // Asked for only now: its parent window may have gone while the file was read.
+    const TransformRow *row = TransformTable::row(Combine);
+    auto *dialog = this->dialog<QtDialogTransformCombine>(Combine);
+    if (!row || !dialog)
+        return false;
+    dialog->setImage(m_widgetImage->imageList()->current());
+    dialog->setSecondImage(&second);
+    const bool recorded = runDialog(dialog, [this, row, dialog] { return row->build(m_widgetImage, dialog); });
+    // The second image is gone after this run; nothing may keep pointing at it.
+    dialog->setImage(nullptr);
+    dialog->setSecondImage(nullptr);
     if (auto *transform = qobject_cast<QtTransformCombine *>(m_currentTransform))
         transform->setSecondImage(nullptr);
     return recorded;
@@ -390,12 +252,21 @@ void QtTransformMediator::setBudget(const DecodeBudget &budget) { m_budget = bud
 DecodeBudget QtTransformMediator::budget() const { return m_budget; }
 
 QtTransform *QtTransformMediator::currentTransform() const { return m_currentTransform; }
-QtDialogTransformBlur *QtTransformMediator::dialogBlur() const { return m_dialogBlur; }
-QtDialogTransformColorReduction *QtTransformMediator::dialogColorReduction() const { return m_dialogColorReduction; }
-QtDialogTransformCombine *QtTransformMediator::dialogCombine() const { return m_dialogCombine; }
-QtDialogTransformControl *QtTransformMediator::dialogControl() const { return m_dialogControl; }
-QtDialogTransformFormat *QtTransformMediator::dialogFormat() const { return m_dialogFormat; }
-QtDialogTransformNoise *QtTransformMediator::dialogNoise() const { return m_dialogNoise; }
-QtDialogTransformResize *QtTransformMediator::dialogResize() const { return m_dialogResize; }
-QtDialogTransformRotate *QtTransformMediator::dialogRotate() const { return m_dialogRotate; }
-QtDialogTransformTrim *QtTransformMediator::dialogTrim() const { return m_dialogTrim; }
+QtDialogTransformBlur *QtTransformMediator::dialogBlur() const { return dialog<QtDialogTransformBlur>(Blur); }
+QtDialogTransformColorReduction *QtTransformMediator::dialogColorReduction() const
+{
+    return dialog<QtDialogTransformColorReduction>(ColorReduction);
+}
+QtDialogTransformCombine *QtTransformMediator::dialogCombine() const
+{
+    return dialog<QtDialogTransformCombine>(Combine);
+}
+QtDialogTransformControl *QtTransformMediator::dialogControl() const
+{
+    return dialog<QtDialogTransformControl>(Control);
+}
+QtDialogTransformFormat *QtTransformMediator::dialogFormat() const { return dialog<QtDialogTransformFormat>(Format); }
+QtDialogTransformNoise *QtTransformMediator::dialogNoise() const { return dialog<QtDialogTransformNoise>(Noise); }
+QtDialogTransformResize *QtTransformMediator::dialogResize() const { return dialog<QtDialogTransformResize>(Resize); }
+QtDialogTransformRotate *QtTransformMediator::dialogRotate() const { return dialog<QtDialogTransformRotate>(Rotate); }
+QtDialogTransformTrim *QtTransformMediator::dialogTrim() const { return dialog<QtDialogTransformTrim>(Trim); }

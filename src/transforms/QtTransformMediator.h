@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <map>
 
 class QtDialogTransform;
 class QtDialogTransformBlur;
@@ -19,10 +20,12 @@ class QtDialogTransformRotate;
 class QtDialogTransformTrim;
 class QtTransform;
 class QtWidgetImage;
+struct TransformRow;
 
 /// The transform dispatcher of one canvas (created by it, with it as parent): asks for parameters in its
-/// own dialogs, built once per canvas so that each document remembers its values, builds the transform
-/// and applies it under the wait cursor. Every run that is not cancelled or refused records exactly one
+/// own dialogs, each made when it is first needed and kept, so that each document remembers its values,
+/// builds the transform and applies it under the wait cursor. What differs between transforms is read from
+/// their rows in TransformTable. Every run that is not cancelled or refused records exactly one
 /// history state; cancelling a dialog records nothing.
 ///
 /// Values a transform cannot work with (a size without pixels, a result beyond the budget that opening
@@ -32,8 +35,8 @@ class QtWidgetImage;
 class QtTransformMediator : public QObject {
     Q_OBJECT
 public:
-    /// The numbering of the fifteen transforms.
-    enum TransformId {
+    /// The numbering of the fifteen transforms. Any int is an id: a row added to TransformTable brings its own.
+    enum TransformId : int {
         AlphaChannel = 0,
         Blur = 1,
         ColorReduction = 2,
@@ -54,18 +57,19 @@ public:
     explicit QtTransformMediator(QtWidgetImage *widgetImage);
     ~QtTransformMediator() override;
 
-    /// The one entry point for the Transform actions: runs the operation of `id`. True when a state was
-    /// recorded. Does nothing while the canvas has no image.
+    /// The one entry point for the Transform actions: runs the operation of the row of `id`. True when a state
+    /// was recorded. Does nothing while the canvas has no image, or for an id without a row.
     bool run(TransformId id);
     /// Whether `id` can change the pixel format, after which the main window refreshes its actions.
     static bool changesFormat(TransformId id);
 
+    /// The operations of the built-in rows, each the same as run() with its id.
     bool resize();
     bool trim();
     bool format();
     bool rotate();
-    /// The six transforms without a dialog: AlphaChannel, InvertRGB, InvertRGBA, RGB2BGR, FlipHorizontal,
-    /// FlipVertical. Other ids do nothing.
+    /// The transforms without a dialog (AlphaChannel, InvertRGB, InvertRGBA, RGB2BGR, FlipHorizontal,
+    /// FlipVertical and any added row without one). Other ids do nothing.
     bool transform(TransformId id);
     bool noise();
     bool blur();
@@ -84,6 +88,13 @@ public:
 
     /// The transform of the last run (owned), or null before the first.
     QtTransform *currentTransform() const;
+    /// The dialog of `id` (owned), made on the first call; null for a transform without one. Dialogs are
+    /// parented to the window that was active when the canvas was made, which may go first: a dialog that
+    /// went with it is made again, without a parent.
+    QtDialogTransform *dialogOf(TransformId id) const;
+    /// dialogOf(id) as its own class, or null when it is not a `Dialog`.
+    template <class Dialog> Dialog *dialog(TransformId id) const { return qobject_cast<Dialog *>(dialogOf(id)); }
+    /// The dialogs of the built-in rows: dialog() with their ids.
     QtDialogTransformBlur *dialogBlur() const;
     QtDialogTransformColorReduction *dialogColorReduction() const;
     QtDialogTransformCombine *dialogCombine() const;
@@ -100,6 +111,8 @@ signals:
     void transformFailed(const QString &_sReason);
 
 private:
+    /// The operation of a row that has no run() of its own: its dialog if it has one, then its transform.
+    bool runRow(const TransformRow &row);
     /// Runs `dialog` modally; its OK builds the transform with `build` and computes the result, refusing in
     /// the dialog what cannot be made. On acceptance the result is recorded.
     bool runDialog(QtDialogTransform *dialog, const std::function<QtTransform *()> &build);
@@ -111,16 +124,8 @@ private:
     bool hasImage() const;
 
     QtWidgetImage *m_widgetImage;
-    // Dialogs are parented to the window that was active when the canvas was made, which may go first.
-    QPointer<QtDialogTransformBlur> m_dialogBlur;
-    QPointer<QtDialogTransformColorReduction> m_dialogColorReduction;
-    QPointer<QtDialogTransformCombine> m_dialogCombine;
-    QPointer<QtDialogTransformControl> m_dialogControl;
-    QPointer<QtDialogTransformFormat> m_dialogFormat;
-    QPointer<QtDialogTransformNoise> m_dialogNoise;
-    QPointer<QtDialogTransformResize> m_dialogResize;
-    QPointer<QtDialogTransformRotate> m_dialogRotate;
-    QPointer<QtDialogTransformTrim> m_dialogTrim;
+    QPointer<QWidget> m_dialogParent;
+    mutable std::map<int, QPointer<QtDialogTransform>> m_dialogs;
     QtTransform *m_currentTransform = nullptr;
     DecodeBudget m_budget;
 };

@@ -1,10 +1,12 @@
 #include "ActionTable.h"
 #include "MainWindow.h"
 #include "QtBrush.h"
+#include "QtDialogTransform.h"
 #include "QtFont.h"
 #include "QtPen.h"
 #include "QtTool.h"
 #include "QtToolMediator.h"
+#include "QtToolSelect.h"
 #include "QtWidgetImage.h"
 #include "ToolTable.h"
 #include "TransformTable.h"
@@ -24,7 +26,7 @@ private slots:
     void rulesJudgeTheActiveDocument_data();
     void rulesJudgeTheActiveDocument();
     void everyToolRowMakesItsClass();
-    void everyTransformHasOneRow();
+    void everyTransformRowIsComplete();
     void windowBuildsEveryRowOnce();
 };
 
@@ -66,28 +68,42 @@ void TestActionTable::everyToolRowMakesItsClass()
     QSet<int> ids;
     for (const ToolRow &row : ToolTable::rows()) {
         QVERIFY2(!ids.contains(row.id), row.className);
+        QVERIFY2(row.id != QtToolMediator::NoTool, row.className);
         ids.insert(row.id);
         QCOMPARE(ToolTable::row(row.id), &row);
+        QVERIFY(QFile::exists(QStringLiteral(":/icon/") + QLatin1String(row.icon)));
         std::unique_ptr<QtTool> tool(row.create(&canvas, &pen, &brush, &font));
         QVERIFY2(tool, row.className);
         QCOMPARE(tool->metaObject()->className(), row.className);
+        // The canvas knows a selection, and what a drag of it names, by the row alone.
+        QCOMPARE(qobject_cast<QtToolSelect *>(tool.get()) != nullptr, row.selection);
+        QCOMPARE(row.drop != nullptr, row.selection);
+        QCOMPARE(ToolTable::selectionRow(QLatin1String(row.className)), row.selection ? &row : nullptr);
         // Without its models a tool is not made at all.
         QVERIFY(!std::unique_ptr<QtTool>(row.create(&canvas, nullptr, nullptr, nullptr)));
     }
-    QCOMPARE(ids.size(), 12);
     QVERIFY(!ToolTable::row(QtToolMediator::NoTool));
 }
 
-void TestActionTable::everyTransformHasOneRow()
+void TestActionTable::everyTransformRowIsComplete()
 {
     QSet<int> ids;
     for (const TransformRow &row : TransformTable::rows()) {
         QVERIFY(!ids.contains(row.id));
         ids.insert(row.id);
+        QCOMPARE(TransformTable::row(row.id), &row);
         QVERIFY(QFile::exists(QStringLiteral(":/icon/") + QLatin1String(row.icon)));
+        QVERIFY2(row.build, row.text);
+        // What prepares or releases a dialog needs one.
+        QVERIFY2(row.dialog || (!row.prepare && !row.release), row.text);
+        if (row.dialog) {
+            std::unique_ptr<QtDialogTransform> dialog(row.dialog(nullptr));
+            QVERIFY2(dialog && !dialog->windowTitle().isEmpty(), row.text);
+        }
     }
-    for (int id = QtTransformMediator::AlphaChannel; id <= QtTransformMediator::Trim; ++id)
-        QVERIFY2(ids.contains(id), qPrintable(QString::number(id)));
+    // Another row for an id that has one is not taken.
+    QVERIFY(!TransformTable::addRow(TransformTable::rows().constFirst()));
+    QCOMPARE(TransformTable::rows().size(), ids.size());
 }
 
 void TestActionTable::windowBuildsEveryRowOnce()
@@ -119,8 +135,15 @@ void TestActionTable::windowBuildsEveryRowOnce()
             }
         }
     }
-    QCOMPARE(window.subMenu(SubMenuId::Tool)->actions().size(), ToolTable::rows().size());
-    QCOMPARE(window.subMenu(SubMenuId::Transform)->actions().size(), TransformTable::rows().size());
+    // The menus follow the tables, row for row.
+    const QList<QAction *> tools = window.subMenu(SubMenuId::Tool)->actions();
+    QCOMPARE(tools.size(), ToolTable::rows().size());
+    for (int i = 0; i < tools.size(); ++i)
+        QCOMPARE(tools.at(i)->data().toInt(), int(ToolTable::rows().at(i).id));
+    const QList<QAction *> transforms = window.subMenu(SubMenuId::Transform)->actions();
+    QCOMPARE(transforms.size(), TransformTable::rows().size());
+    for (int i = 0; i < transforms.size(); ++i)
+        QCOMPARE(transforms.at(i)->data().toInt(), int(TransformTable::rows().at(i).id));
 }
 
 QTEST_MAIN(TestActionTable)

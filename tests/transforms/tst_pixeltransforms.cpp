@@ -237,15 +237,11 @@ private slots:
         QCOMPARE(noise->radiusBox()->maximum(), 100);
     }
 
+    // Cancelling a transform's own dialog is held for every transform by tst_transformconformance.
     void cancellingRecordsNothing_data()
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<bool>("cancelFileDialog");
-        QTest::newRow("noise") << int(Id::Noise) << false;
-        QTest::newRow("blur") << int(Id::Blur) << false;
-        QTest::newRow("control") << int(Id::Control) << false;
-        QTest::newRow("reduction") << int(Id::ColorReduction) << false;
-        QTest::newRow("combine") << int(Id::Combine) << false;
         QTest::newRow("combine file dialog") << int(Id::Combine) << true;
     }
 

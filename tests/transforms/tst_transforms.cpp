@@ -535,28 +535,6 @@ private slots:
         QCOMPARE(dialog->angle(), 12.5);
     }
 
-    void cancellingADialogRecordsNothing_data()
-    {
-        QTest::addColumn<int>("id");
-        QTest::newRow("resize") << int(Id::Resize);
-        QTest::newRow("trim") << int(Id::Trim);
-        QTest::newRow("format") << int(Id::Format);
-        QTest::newRow("rotate") << int(Id::Rotate);
-    }
-
-    void cancellingADialogRecordsNothing()
-    {
-        QFETCH(int, id);
-        auto canvas = canvasWith(ImageFixtures::photo(30, 20));
-        QtTransformMediator *mediator = canvas->transformMediator();
-        for (QtDialogTransform *dialog : std::initializer_list<QtDialogTransform *> {
-                 mediator->dialogResize(), mediator->dialogTrim(), mediator->dialogFormat(), mediator->dialogRotate() })
-            whenShown(dialog, [dialog] { dialog->reject(); });
-        QVERIFY(!mediator->run(Id(id)));
-        QCOMPARE(canvas->imageList()->count(), 1);
-        QVERIFY(!mediator->currentTransform());
-    }
-
     // ------------------------------------------------------------------ long runs
 
     void longRunsShowProgressKeepPaintingAndCancel()

@@ -479,13 +479,28 @@ void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRe
             return;
         if (convert)
             painter->drawImage(
-                drawn.topLeft(), ColorProfile::toScreen(image.copy(drawn.translated(-imageOrigin)), m_colorSpace));
+                drawn.topLeft(), m_screenTiles.converted(image, m_colorSpace, drawn.translated(-imageOrigin)));
         else
             painter->drawImage(drawn.topLeft(), image, drawn.translated(-imageOrigin));
         return;
     }
-    const QRect drawn = ScaledView::sample(image, area, current->size(), ScaledView::deviceSize(size(), ratio),
-        ScaledView::deviceRect(exposed, ratio), m_sampleBuffer);
+    const QSize device = ScaledView::deviceSize(size(), ratio);
+    if (convert && device.width() >= current->width() && device.height() >= current->height()) {
+        // Enlarged: fewer image pixels than screen pixels, so the image part under the exposed area is converted
+        // (from tiles kept between repaints) and sampled as it is.
+        const QRect shown
+            = ScaledView::imageRect(ScaledView::deviceRect(exposed, ratio), current->size(), device).intersected(area);
+        if (shown.isEmpty())
+            return;
+        const QRect drawn
+            = ScaledView::sample(m_screenTiles.converted(image, m_colorSpace, shown.translated(-imageOrigin)), shown,
+                current->size(), device, ScaledView::deviceRect(exposed, ratio), m_sampleBuffer);
+        if (!drawn.isEmpty())
+            drawDevicePixels(painter, drawn, m_sampleBuffer, ratio);
+        return;
+    }
+    const QRect drawn = ScaledView::sample(
+        image, area, current->size(), device, ScaledView::deviceRect(exposed, ratio), m_sampleBuffer);
     if (drawn.isEmpty())
         return;
     if (convert)

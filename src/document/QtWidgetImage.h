@@ -3,6 +3,7 @@
 #include "PhotoMetadata.h"
 #include "QtImage.h"
 #include "SaveOptions.h"
+#include "ScreenTiles.h"
 
 #include <QColorSpace>
 #include <QPointer>
@@ -194,6 +195,8 @@ private:
     QString m_saveError;
     QColorSpace m_colorSpace;
     PhotoMetadata m_metadata;
+    /// The image converted for the screen where its colour profile asks for it.
+    ScreenTiles m_screenTiles;
 
     static int s_untitledCounter;
 };

@@ -151,7 +151,8 @@ private slots:
         QFETCH(QColorSpace, space);
         QFETCH(double, zoom);
         QFETCH(bool, converted);
-        QImage image = TestImages::photo(QSize(40, 30), QImage::Format_RGB32);
+        // Larger than one tile of the screen conversion, so that parts of several meet.
+        QImage image = TestImages::photo(QSize(300, 200), QImage::Format_RGB32);
         const QImage plain = image;
         image.setColorSpace(space);
         const QString fileName = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
@@ -176,6 +177,13 @@ private slots:
         }
         // The toolkit converts through tables; the plain arithmetic differs by rounding only.
         QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        // A repaint of a part across tile edges gives the pixels of the whole one.
+        const QRect partRect(int(120 * zoom) - 7, int(120 * zoom) - 5, 40, 30);
+        // Rendered with the region's corner at the target's origin.
+        QImage part(partRect.size(), QImage::Format_RGB32);
+        part.fill(Qt::black);
+        canvas.render(&part, QPoint(), QRegion(partRect));
+        QCOMPARE_IMAGES(part, shown.copy(partRect));
     }
 
     // Saving writes the document's profile back into every format that holds one, after an edit too, and a

@@ -1,16 +1,12 @@
 #include "QtWidgetImage.h"
 
+#include "CanvasTools.h"
+#include "CanvasTransforms.h"
 #include "DisplaySettings.h"
 #include "ImageFile.h"
+#include "PositionDisplay.h"
 #include "QtImageList.h"
-#include "QtMdiWindow.h"
-#include "QtPen.h"
 #include "QtScrollArea.h"
-#include "QtStatusBar.h"
-#include "QtToolMediator.h"
-#include "QtToolSelect.h"
-#include "QtToolSelectPolygon.h"
-#include "QtTransformMediator.h"
 #include "ScaledView.h"
 #include "TransparencyGrid.h"
 
@@ -33,13 +29,13 @@
 
 int QtWidgetImage::s_untitledCounter = 0;
 
-QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindow *mdiWindow)
+QtWidgetImage::QtWidgetImage(QWidget *parent, PositionDisplay *statusBar, QtMdiWindow *mdiWindow)
     : QWidget(parent)
     , m_mdiWindow(mdiWindow)
     , m_statusBar(statusBar)
     , m_imageList(new QtImageList(this))
-    , m_toolMediator(new QtToolMediator(this))
-    , m_transformMediator(new QtTransformMediator(this))
+    , m_tools(CanvasTools::create(this))
+    , m_transforms(CanvasTransforms::create(this))
 {
     setAutoFillBackground(false);
     setAcceptDrops(true);
@@ -56,10 +52,10 @@ QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindo
 QtWidgetImage::~QtWidgetImage()
 {
     // The dispatchers refer to the canvas and its history, so they go first.
-    delete m_transformMediator;
-    m_transformMediator = nullptr;
-    delete m_toolMediator;
-    m_toolMediator = nullptr;
+    delete m_transforms;
+    m_transforms = nullptr;
+    delete m_tools;
+    m_tools = nullptr;
     delete m_imageList;
     m_imageList = nullptr;
 }
@@ -210,10 +206,6 @@ void QtWidgetImage::refreshUndoRedo()
         m_undoAction->setEnabled(n > 1 && i != 0);
     if (m_redoAction)
         m_redoAction->setEnabled(n >= 2 && i != n - 1);
-    // Not the position: recovered work is modified at its first state, and a state undone to after the
-    // saved one was dropped is not the saved image.
-    if (m_mdiWindow)
-        m_mdiWindow->setWindowModified(m_imageList->isModified());
     update();
 }
 
@@ -310,9 +302,12 @@ double QtWidgetImage::zoom() const { return m_zoom; }
 
 void QtWidgetImage::clearBackground() { m_background.reset(); }
 
-QtToolMediator *QtWidgetImage::toolMediator() const { return m_toolMediator; }
+QtToolMediator *QtWidgetImage::toolMediator() const { return m_tools ? m_tools->mediator() : nullptr; }
 
-QtTransformMediator *QtWidgetImage::transformMediator() const { return m_transformMediator; }
+QtTransformMediator *QtWidgetImage::transformMediator() const
+{
+    return m_transforms ? m_transforms->mediator() : nullptr;
+}
 
 // ---------------------------------------------------------------- coordinates
 
@@ -516,7 +511,7 @@ void QtWidgetImage::paintEvent(QPaintEvent *event)
     const QRect exposed = event->rect().intersected(rect());
     if (const QtImage *image = currentImage())
         paintImage(&painter, *image, exposed);
-    m_toolMediator->paint(&painter);
+    m_tools->paint(&painter);
 }
 
 void QtWidgetImage::reportMessage(const QString &message) { emit messageReported(message); }
@@ -534,9 +529,9 @@ void QtWidgetImage::mousePressEvent(QMouseEvent *event)
     // still being handled: that must not end the drag the press begins.
     m_inPress = true;
     if (event->button() == Qt::LeftButton)
-        m_toolMediator->leftPress(event);
+        m_tools->leftPress(event);
     else if (event->button() == Qt::RightButton)
-        m_toolMediator->rightPress(event);
+        m_tools->rightPress(event);
     m_inPress = false;
 }
 
@@ -565,13 +560,13 @@ void QtWidgetImage::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
     m_pressedButton = Qt::NoButton;
-    m_toolMediator->release(event);
+    m_tools->release(event);
 }
 
 void QtWidgetImage::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && !m_toolMediator->doubleClick(event))
+    if (event->button() == Qt::LeftButton && !m_tools->doubleClick(event))
         zoomReset();
 }
 
@@ -581,7 +576,7 @@ void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
     m_lastMousePosition = event->localPos();
     if (m_statusBar && hasImage())
         m_statusBar->setPosition(pixelAt(eventPosition(event)));
-    if (m_pressedButton == Qt::LeftButton && !m_toolMediator->dragMove(event)) {
+    if (m_pressedButton == Qt::LeftButton && !m_tools->dragMove(event)) {
         const int x = qRound(event->localPos().x());
         const int y = qRound(event->localPos().y());
         if (QScrollArea *area = scrollArea()) {
@@ -589,7 +584,7 @@ void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + m_pressY - y);
         }
     }
-    m_toolMediator->hoverMove(event);
+    m_tools->hoverMove(event);
 }
 
 void QtWidgetImage::wheelEvent(QWheelEvent *event)
@@ -607,7 +602,7 @@ void QtWidgetImage::wheelEvent(QWheelEvent *event)
 void QtWidgetImage::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
-    m_toolMediator->keyPress(event);
+    m_tools->keyPress(event);
 }
 
 namespace {
@@ -646,28 +641,10 @@ bool QtWidgetImage::dropSelection(const QMimeData *mime, QtWidgetImage *source)
     const QString name = mime->text();
     if (!isSelectionToolName(name))
         return false;
-    // The tool that started the drag is still alive: the drag runs inside its press.
-    QtToolSelect *sourceTool = source ? source->toolMediator()->selectTool() : nullptr;
-    QtPen *pen = m_penModel ? m_penModel.data() : sourceTool ? sourceTool->pen() : nullptr;
-    auto *sourcePolygon = qobject_cast<QtToolSelectPolygon *>(sourceTool);
-    const bool polygon = name == QLatin1String("QtToolSelectPolygon");
-    // A polygon from elsewhere brings no vertices: there would be nothing to select, so it is not taken.
-    if (!pen || (polygon && !sourcePolygon))
-        return false;
-    const QVariant data = mime->imageData();
-    const QImage image = data.canConvert<QImage>() ? data.value<QImage>() : QImage();
-    if (image.isNull())
-        return false;
-    const int id = polygon                             ? QtToolMediator::SelectPolygon
-        : name == QLatin1String("QtToolSelectEllipse") ? QtToolMediator::SelectEllipse
-                                                       : QtToolMediator::SelectRectangle;
-    QtToolSelect *tool = m_toolMediator->pasteTool(id, pen, image);
-    if (auto *target = qobject_cast<QtToolSelectPolygon *>(tool))
-        target->setPoints(sourcePolygon->points());
-    return tool != nullptr;
+    return m_tools->dropSelection(mime, source);
 }
 
-void QtWidgetImage::setPenModel(QtPen *pen) { m_penModel = pen; }
+void QtWidgetImage::setPenModel(QtPen *pen) { m_tools->setPenModel(pen); }
 
 // ---------------------------------------------------------------- clipboard and printing
 
@@ -676,8 +653,9 @@ void QtWidgetImage::copy()
     const QtImage *image = currentImage();
     if (!image)
         return;
-    if (const QtToolSelect *tool = m_toolMediator->selectTool())
-        QGuiApplication::clipboard()->setImage(tool->selectedImage(), QClipboard::Clipboard);
+    QImage selected;
+    if (m_tools->selectedImage(&selected))
+        QGuiApplication::clipboard()->setImage(selected, QClipboard::Clipboard);
     else
         QGuiApplication::clipboard()->setImage(image->copy(), QClipboard::Clipboard);
 }

@@ -250,10 +250,11 @@ int main(int argc, char **argv)
 }
 CPP
 document="$here/../src/document"
+imaging="$here/../src/imaging"
 ${CXX:-g++} -std=c++17 -O1 -fPIC -I"$here" -I"$here/../tests/support" -I"$here/../src/attributes/gradient" \
-    -I"$document" "$work/seeds.cpp" "$here/../tests/support/CraftedImages.cpp" \
+    -I"$document" -I"$imaging" "$work/seeds.cpp" "$here/../tests/support/CraftedImages.cpp" \
     "$here/../src/attributes/gradient/GradientFile.cpp" "$document/RegularFile.cpp" "$document/RecoveryFile.cpp" \
-    "$document/DecodeBudget.cpp" "$document/SystemMemory.cpp" $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
+    "$document/DecodeBudget.cpp" "$imaging/SystemMemory.cpp" $(pkg-config --cflags --libs Qt5Gui) -o "$work/seeds"
 QT_QPA_PLATFORM=offscreen "$work/seeds" "$out"
 echo "$(ls "$out/open" | wc -l) seeds in $out/open, $(ls "$out/gradient" | wc -l) in $out/gradient," \
     "$(ls "$out/recovery" | wc -l) in $out/recovery"

@@ -1,6 +1,7 @@
 #include "QtMdiWindow.h"
 
 #include "MainWindow.h"
+#include "QtImageList.h"
 #include "QtMdiArea.h"
 #include "QtProcedureClose.h"
 #include "QtScrollArea.h"
@@ -29,6 +30,11 @@ QtMdiWindow::QtMdiWindow(MainWindow *mainWindow)
     m_canvas = new QtWidgetImage(scrollArea, m_statusBar, this);
     // Before the document loads, so that a file that cannot be read is reported too.
     connect(m_canvas, &QtWidgetImage::messageReported, mainWindow, &MainWindow::showMessage);
+    // First of the history's followers, so that they see the mark already set. Not the position: recovered
+    // work is modified at its first state, and a state undone to after the saved one was dropped is not the
+    // saved image.
+    connect(m_canvas, &QtWidgetImage::documentChanged, this,
+        [this] { setWindowModified(m_canvas->imageList()->isModified()); });
 }
 
 QtMdiWindow::QtMdiWindow(const QString &fileName, MainWindow *mainWindow)

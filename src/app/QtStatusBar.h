@@ -1,18 +1,20 @@
 #pragma once
 
+#include "PositionDisplay.h"
+
 #include <QStatusBar>
 
 class QLabel;
 class QImage;
 
 /// Shows file size, cursor position, image size and zoom of the active document.
-class QtStatusBar : public QStatusBar {
+class QtStatusBar : public QStatusBar, public PositionDisplay {
     Q_OBJECT
 public:
     explicit QtStatusBar(QWidget *parent);
 
     void setFileSize(const QString &fileName);
-    void setPosition(const QPoint &position);
+    void setPosition(const QPoint &position) override;
     void resetPosition();
     void setImageSize(const QImage &image);
     void setZoom(double zoom);

@@ -1,18 +1,14 @@
 #include "QtWidgetImage.h"
 
+#include "CanvasTools.h"
+#include "CanvasTransforms.h"
 #include "ColorProfile.h"
 #include "DisplaySettings.h"
 #include "ImageFile.h"
+#include "PositionDisplay.h"
 #include "QtImageList.h"
-#include "QtMdiWindow.h"
-#include "QtPen.h"
 #include "QtScrollArea.h"
-#include "QtStatusBar.h"
-#include "QtToolMediator.h"
-#include "QtToolSelect.h"
-#include "QtTransformMediator.h"
 #include "ScaledView.h"
-#include "ToolTable.h"
 #include "TransparencyGrid.h"
 
 #include <QAction>
@@ -34,13 +30,13 @@
 
 int QtWidgetImage::s_untitledCounter = 0;
 
-QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindow *mdiWindow)
+QtWidgetImage::QtWidgetImage(QWidget *parent, PositionDisplay *statusBar, QtMdiWindow *mdiWindow)
     : QWidget(parent)
     , m_mdiWindow(mdiWindow)
     , m_statusBar(statusBar)
     , m_imageList(new QtImageList(this))
-    , m_toolMediator(new QtToolMediator(this))
-    , m_transformMediator(new QtTransformMediator(this))
+    , m_tools(CanvasTools::create(this))
+    , m_transforms(CanvasTransforms::create(this))
 {
     setAutoFillBackground(false);
     setAcceptDrops(true);
@@ -57,10 +53,10 @@ QtWidgetImage::QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindo
 QtWidgetImage::~QtWidgetImage()
 {
     // The dispatchers refer to the canvas and its history, so they go first.
-    delete m_transformMediator;
-    m_transformMediator = nullptr;
-    delete m_toolMediator;
-    m_toolMediator = nullptr;
+    delete m_transforms;
+    m_transforms = nullptr;
+    delete m_tools;
+    m_tools = nullptr;
     delete m_imageList;
     m_imageList = nullptr;
 }
@@ -219,10 +215,6 @@ void QtWidgetImage::refreshUndoRedo()
         m_undoAction->setEnabled(n > 1 && i != 0);
     if (m_redoAction)
         m_redoAction->setEnabled(n >= 2 && i != n - 1);
-    // Not the position: recovered work is modified at its first state, and a state undone to after the
-    // saved one was dropped is not the saved image.
-    if (m_mdiWindow)
-        m_mdiWindow->setWindowModified(m_imageList->isModified());
     update();
 }
 
@@ -319,9 +311,12 @@ double QtWidgetImage::zoom() const { return m_zoom; }
 
 void QtWidgetImage::clearBackground() { m_background.reset(); }
 
-QtToolMediator *QtWidgetImage::toolMediator() const { return m_toolMediator; }
+QtToolMediator *QtWidgetImage::toolMediator() const { return m_tools ? m_tools->mediator() : nullptr; }
 
-QtTransformMediator *QtWidgetImage::transformMediator() const { return m_transformMediator; }
+QtTransformMediator *QtWidgetImage::transformMediator() const
+{
+    return m_transforms ? m_transforms->mediator() : nullptr;
+}
 
 // ---------------------------------------------------------------- coordinates
 
@@ -568,7 +563,7 @@ void QtWidgetImage::paintEvent(QPaintEvent *event)
     const QRect exposed = event->rect().intersected(rect());
     if (const QtImage *image = currentImage())
         paintImage(&painter, *image, exposed);
-    m_toolMediator->paint(&painter);
+    m_tools->paint(&painter);
 }
 
 void QtWidgetImage::reportMessage(const QString &message) { emit messageReported(message); }
@@ -586,9 +581,9 @@ void QtWidgetImage::mousePressEvent(QMouseEvent *event)
     // still being handled: that must not end the drag the press begins.
     m_inPress = true;
     if (event->button() == Qt::LeftButton)
-        m_toolMediator->leftPress(event);
+        m_tools->leftPress(event);
     else if (event->button() == Qt::RightButton)
-        m_toolMediator->rightPress(event);
+        m_tools->rightPress(event);
     m_inPress = false;
 }
 
@@ -617,13 +612,13 @@ void QtWidgetImage::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
     m_pressedButton = Qt::NoButton;
-    m_toolMediator->release(event);
+    m_tools->release(event);
 }
 
 void QtWidgetImage::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && !m_toolMediator->doubleClick(event))
+    if (event->button() == Qt::LeftButton && !m_tools->doubleClick(event))
         zoomReset();
 }
 
@@ -633,7 +628,7 @@ void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
     m_lastMousePosition = event->localPos();
     if (m_statusBar && hasImage())
         m_statusBar->setPosition(pixelAt(eventPosition(event)));
-    if (m_pressedButton == Qt::LeftButton && !m_toolMediator->dragMove(event)) {
+    if (m_pressedButton == Qt::LeftButton && !m_tools->dragMove(event)) {
         const int x = qRound(event->localPos().x());
         const int y = qRound(event->localPos().y());
         if (QScrollArea *area = scrollArea()) {
@@ -641,7 +636,7 @@ void QtWidgetImage::mouseMoveEvent(QMouseEvent *event)
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + m_pressY - y);
         }
     }
-    m_toolMediator->hoverMove(event);
+    m_tools->hoverMove(event);
 }
 
 void QtWidgetImage::wheelEvent(QWheelEvent *event)
@@ -659,12 +654,12 @@ void QtWidgetImage::wheelEvent(QWheelEvent *event)
 void QtWidgetImage::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
-    m_toolMediator->keyPress(event);
+    m_tools->keyPress(event);
 }
 
 void QtWidgetImage::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ToolTable::selectionRow(event->mimeData()->text())) {
+    if (m_tools->takesDrop(event->mimeData())) {
         setBackgroundRole(QPalette::Highlight);
         event->acceptProposedAction();
     }
@@ -687,20 +682,12 @@ bool QtWidgetImage::dropSelection(const QMimeData *mime, QtWidgetImage *source)
 {
     if (source == this || !mime || !hasImage())
         return false;
-    const ToolRow *row = ToolTable::selectionRow(mime->text());
-    if (!row)
+    if (!m_tools->takesDrop(mime))
         return false;
-    // The tool that started the drag is still alive: the drag runs inside its press.
-    QtToolSelect *sourceTool = source ? source->toolMediator()->selectTool() : nullptr;
-    QtPen *pen = m_penModel ? m_penModel.data() : sourceTool ? sourceTool->pen() : nullptr;
-    const QVariant data = mime->imageData();
-    const QImage image = data.canConvert<QImage>() ? data.value<QImage>() : QImage();
-    if (!pen || image.isNull())
-        return false;
-    return m_toolMediator->dropTool(row->id, pen, image, sourceTool) != nullptr;
+    return m_tools->dropSelection(mime, source);
 }
 
-void QtWidgetImage::setPenModel(QtPen *pen) { m_penModel = pen; }
+void QtWidgetImage::setPenModel(QtPen *pen) { m_tools->setPenModel(pen); }
 
 // ---------------------------------------------------------------- clipboard and printing
 
@@ -710,9 +697,10 @@ void QtWidgetImage::copy()
     if (!image)
         return;
     // Other programs take the clipboard's pixels as sRGB.
-    if (const QtToolSelect *tool = m_toolMediator->selectTool())
+    QImage selected;
+    if (m_tools->selectedImage(&selected))
         QGuiApplication::clipboard()->setImage(
-            ColorProfile::forExchange(tool->selectedImage(), m_colorSpace), QClipboard::Clipboard);
+            ColorProfile::forExchange(selected, m_colorSpace), QClipboard::Clipboard);
     else
         QGuiApplication::clipboard()->setImage(
             ColorProfile::forExchange(image->copy(), m_colorSpace), QClipboard::Clipboard);

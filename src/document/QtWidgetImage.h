@@ -10,6 +10,9 @@
 #include <QWidget>
 #include <memory>
 
+class CanvasTools;
+class CanvasTransforms;
+class PositionDisplay;
 class QAction;
 class QMimeData;
 class QMouseEvent;
@@ -18,17 +21,21 @@ class QtImageList;
 class QtMdiWindow;
 class QtPen;
 class QScrollArea;
-class QtStatusBar;
 class QtToolMediator;
 class QtTransformMediator;
 
 /// The canvas: shows one document zoomed over a transparency grid, owns its file name, its undo history
 /// and its tool dispatcher, and routes mouse, wheel and key events to zooming, panning and the active tool.
 /// The widget is always the current image's size times the zoom factor, rounded.
+///
+/// The tool and transform dispatchers belong to layers above the document: the canvas reaches them through
+/// CanvasTools and CanvasTransforms, and the pixel under the mouse goes to a PositionDisplay (the status bar).
+/// The document window it sits in is only handed back by mdiWindow(); that window follows documentChanged to
+/// show the modified mark.
 class QtWidgetImage : public QWidget {
     Q_OBJECT
 public:
-    QtWidgetImage(QWidget *parent, QtStatusBar *statusBar, QtMdiWindow *mdiWindow);
+    QtWidgetImage(QWidget *parent, PositionDisplay *statusBar, QtMdiWindow *mdiWindow);
     ~QtWidgetImage() override;
 
     // Document
@@ -169,7 +176,7 @@ private:
     QScrollArea *scrollArea() const;
 
     QtMdiWindow *m_mdiWindow;
-    QtStatusBar *m_statusBar;
+    PositionDisplay *m_statusBar;
     QPointer<QAction> m_redoAction;
     QPointer<QAction> m_undoAction;
     double m_zoom = 1.0;
@@ -189,9 +196,8 @@ private:
     // Reused from paint to paint: fresh memory for every repaint would cost more than the sampling.
     QImage m_sampleBuffer;
     QImage m_gridBuffer;
-    QtToolMediator *m_toolMediator;
-    QPointer<QtPen> m_penModel;
-    QtTransformMediator *m_transformMediator;
+    CanvasTools *m_tools;
+    CanvasTransforms *m_transforms;
     QString m_saveError;
     QColorSpace m_colorSpace;
     PhotoMetadata m_metadata;

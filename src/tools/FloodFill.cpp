@@ -1,5 +1,7 @@
 #include "FloodFill.h"
 
+#include "PixelLayout.h"
+
 #include <QRgba64>
 #include <algorithm>
 #include <climits>
@@ -20,66 +22,22 @@ namespace {
         bool premultiplied64 = false;
     };
 
+    // The small premultiplied formats with more than one stored form of a colour have no colour mask: they are
+    // read pixel by pixel, as are mono and indexed pixels, which take no colour.
     bool scanLayout(QImage::Format format, ScanLayout *layout)
     {
-        switch (format) {
-        case QImage::Format_Alpha8:
-        case QImage::Format_Grayscale8:
-            *layout = { 1, 0xff, false };
-            return true;
-        case QImage::Format_RGB16:
-        case QImage::Format_ARGB4444_Premultiplied:
-        case QImage::Format_Grayscale16:
-            *layout = { 2, 0xffff, false };
-            return true;
-        case QImage::Format_RGB555:
-            *layout = { 2, 0x7fff, false };
-            return true;
-        case QImage::Format_RGB444:
-            *layout = { 2, 0x0fff, false };
-            return true;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        case QImage::Format_RGB666:
-            // The three bytes read as a little-endian number; six of its bits are unused.
-            *layout = { 3, 0xffff03, false };
-            return true;
-#endif
-        case QImage::Format_ARGB6666_Premultiplied:
-        case QImage::Format_RGB888:
-        case QImage::Format_BGR888:
-            *layout = { 3, 0xffffff, false };
-            return true;
-        case QImage::Format_RGB32:
-            // The top byte of RGB32 is not part of the colour.
-            *layout = { 4, 0x00ffffff, false };
-            return true;
-        case QImage::Format_ARGB32:
-        case QImage::Format_ARGB32_Premultiplied:
-        case QImage::Format_RGBX8888:
-        case QImage::Format_RGBA8888:
-        case QImage::Format_RGBA8888_Premultiplied:
-        case QImage::Format_BGR30:
-        case QImage::Format_RGB30:
-            *layout = { 4, 0xffffffff, false };
-            return true;
-        case QImage::Format_RGBX64:
-        case QImage::Format_RGBA64:
-            *layout = { 8, ~quint64(0), false };
-            return true;
-        case QImage::Format_RGBA64_Premultiplied:
-            *layout = { 8, ~quint64(0), true };
-            return true;
-        default:
-            // Mono and indexed pixels take no colour; the small premultiplied formats with more than one stored
-            // form of a colour are read pixel by pixel.
+        const PixelLayout &pixels = PixelLayout::of(format);
+        if (pixels.colourMask == 0)
             return false;
-        }
+        *layout = { pixels.bitsPerPixel / 8, pixels.colourMask,
+            pixels.storage == PixelLayout::Words64 && pixels.premultiplied };
+        return true;
     }
 
     bool takesColours(QImage::Format format)
     {
-        return format != QImage::Format_Invalid && format != QImage::Format_Mono && format != QImage::Format_MonoLSB
-            && format != QImage::Format_Indexed8;
+        const PixelLayout &pixels = PixelLayout::of(format);
+        return pixels.isValid() && !pixels.isIndexed();
     }
 
     template <int Bytes> quint64 load(const uchar *pixel)

@@ -1,5 +1,7 @@
 #include "PixelComponent.h"
 
+#include "PixelLayout.h"
+
 #include <QImage>
 #include <QRgba64>
 #include <algorithm>
@@ -329,29 +331,21 @@ enum class Source {
 
 Source sourceOf(QImage::Format format)
 {
-    switch (format) {
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return Source::Argb32;
-    case QImage::Format_RGB32:
-        return Source::Rgb32;
-    case QImage::Format_RGBX8888:
-    case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied:
+    const PixelLayout &layout = PixelLayout::of(format);
+    switch (layout.storage) {
+    case PixelLayout::Word32:
+        return layout.hasAlpha() ? Source::Argb32 : Source::Rgb32;
+    case PixelLayout::Bytes8888:
         return Source::Rgba8888;
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
+    case PixelLayout::MonoMsb:
+    case PixelLayout::MonoLsb:
+    case PixelLayout::Index8:
         return Source::Indexed;
-    case QImage::Format_RGB30:
-    case QImage::Format_A2RGB30_Premultiplied:
+    case PixelLayout::Word30Rgb:
         return Source::Rgb30;
-    case QImage::Format_BGR30:
-    case QImage::Format_A2BGR30_Premultiplied:
+    case PixelLayout::Word30Bgr:
         return Source::Bgr30;
-    case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64:
-    case QImage::Format_RGBA64_Premultiplied:
+    case PixelLayout::Words64:
         return Source::Rgba64;
     default:
         return Source::Converted;
@@ -359,24 +353,7 @@ Source sourceOf(QImage::Format format)
 }
 
 // Formats whose pixels QImage::pixelColor unpremultiplies.
-bool isPremultiplied(QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_ARGB8565_Premultiplied:
-    case QImage::Format_ARGB6666_Premultiplied:
-    case QImage::Format_ARGB8555_Premultiplied:
-    case QImage::Format_ARGB4444_Premultiplied:
-    case QImage::Format_RGBA8888_Premultiplied:
-    case QImage::Format_A2BGR30_Premultiplied:
-    case QImage::Format_A2RGB30_Premultiplied:
-    case QImage::Format_RGBA64_Premultiplied:
-    case QImage::Format_Alpha8:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isPremultiplied(QImage::Format format) { return PixelLayout::of(format).premultiplied; }
 
 // 10-bit channels widened to 16 bits, 2-bit alpha to 16 bits, as QImage::pixelColor reads them.
 inline QRgba64 widen30(quint32 v, bool redHigh)

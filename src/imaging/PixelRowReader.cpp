@@ -1,5 +1,7 @@
 #include "PixelRowReader.h"
 
+#include "PixelLayout.h"
+
 #include <QColor>
 
 PixelRowReader::PixelRowReader(const QImage &image)
@@ -10,66 +12,46 @@ PixelRowReader::PixelRowReader(const QImage &image)
 
 bool PixelRowReader::isEightBit(QImage::Format format)
 {
-    switch (format) {
-    case QImage::Format_Invalid:
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_ARGB8565_Premultiplied:
-    case QImage::Format_ARGB6666_Premultiplied:
-    case QImage::Format_ARGB8555_Premultiplied:
-    case QImage::Format_ARGB4444_Premultiplied:
-    case QImage::Format_RGBA8888_Premultiplied:
-    case QImage::Format_BGR30:
-    case QImage::Format_A2BGR30_Premultiplied:
-    case QImage::Format_RGB30:
-    case QImage::Format_A2RGB30_Premultiplied:
-    case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64:
-    case QImage::Format_RGBA64_Premultiplied:
-    case QImage::Format_Grayscale16:
-        return false;
-    default:
-        // Alpha8 is premultiplied too, but its colour is always black, which unpremultiplies to itself.
-        return true;
-    }
+    // Alpha8 is premultiplied too, but its colour is always black, which unpremultiplies to itself.
+    const PixelLayout &layout = PixelLayout::of(format);
+    return layout.readsEightBit() || layout.storage == PixelLayout::Alpha8;
 }
 
 const QRgb *PixelRowReader::rgbRow(int y)
 {
     const int width = m_image.width();
     const uchar *line = m_image.constScanLine(y);
-    switch (m_image.format()) {
-    case QImage::Format_ARGB32:
+    const PixelLayout &layout = PixelLayout::of(m_image.format());
+    // Premultiplied words and bytes read through QImage::pixel, which gives them as they are stored.
+    const PixelLayout::Storage storage = layout.premultiplied ? PixelLayout::Packed : layout.storage;
+    if (storage == PixelLayout::Word32 && layout.hasAlpha())
         return reinterpret_cast<const QRgb *>(line);
-    default:
-        break;
-    }
     m_rgb.resize(size_t(width));
     QRgb *out = m_rgb.data();
-    switch (m_image.format()) {
-    case QImage::Format_RGB32: {
+    switch (storage) {
+    case PixelLayout::Word32: {
         const QRgb *in = reinterpret_cast<const QRgb *>(line);
         for (int x = 0; x < width; ++x)
             out[x] = 0xff000000u | in[x];
         break;
     }
-    case QImage::Format_RGBX8888:
-    case QImage::Format_RGBA8888:
+    case PixelLayout::Bytes8888:
         for (int x = 0; x < width; ++x, line += 4)
             out[x] = qRgba(line[0], line[1], line[2], line[3]);
         break;
-    case QImage::Format_RGB888:
+    case PixelLayout::Bytes888:
         for (int x = 0; x < width; ++x, line += 3)
             out[x] = qRgb(line[0], line[1], line[2]);
         break;
-    case QImage::Format_BGR888:
+    case PixelLayout::Bytes888Bgr:
         for (int x = 0; x < width; ++x, line += 3)
             out[x] = qRgb(line[2], line[1], line[0]);
         break;
-    case QImage::Format_Grayscale8:
+    case PixelLayout::Gray8:
         for (int x = 0; x < width; ++x)
             out[x] = qRgb(line[x], line[x], line[x]);
         break;
-    case QImage::Format_Indexed8: {
+    case PixelLayout::Index8: {
         // An index outside the table reads as 0, as QImage::pixel has it.
         const QVector<QRgb> table = m_image.colorTable();
         const int count = table.size();
@@ -97,39 +79,36 @@ const QRgba64 *PixelRowReader::rgba64Row(int y)
             out[x] = QRgba64::fromArgb32(in[x]);
         return out;
     }
-    switch (m_image.format()) {
-    case QImage::Format_ARGB32_Premultiplied: {
+    // The formats that are not eight-bit: premultiplied ones, and those of wider channels.
+    const PixelLayout &layout = PixelLayout::of(m_image.format());
+    switch (layout.storage) {
+    case PixelLayout::Word32: {
         const QRgb *in = reinterpret_cast<const QRgb *>(line);
         for (int x = 0; x < width; ++x)
             out[x] = QRgba64::fromArgb32(in[x]).unpremultiplied();
         break;
     }
-    case QImage::Format_RGBA8888_Premultiplied:
+    case PixelLayout::Bytes8888:
         for (int x = 0; x < width; ++x, line += 4)
             out[x] = QRgba64::fromArgb32(qRgba(line[0], line[1], line[2], line[3])).unpremultiplied();
         break;
-    case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64: {
+    case PixelLayout::Words64: {
         const QRgba64 *in = reinterpret_cast<const QRgba64 *>(line);
-        std::copy(in, in + width, out);
+        if (layout.premultiplied) {
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x].unpremultiplied();
+        } else {
+            std::copy(in, in + width, out);
+        }
         break;
     }
-    case QImage::Format_RGBA64_Premultiplied: {
-        const QRgba64 *in = reinterpret_cast<const QRgba64 *>(line);
-        for (int x = 0; x < width; ++x)
-            out[x] = in[x].unpremultiplied();
-        break;
-    }
-    case QImage::Format_Grayscale16: {
+    case PixelLayout::Gray16: {
         const quint16 *in = reinterpret_cast<const quint16 *>(line);
         for (int x = 0; x < width; ++x)
             out[x] = qRgba64(in[x], in[x], in[x], 0xffff);
         break;
     }
-    case QImage::Format_ARGB8565_Premultiplied:
-    case QImage::Format_ARGB6666_Premultiplied:
-    case QImage::Format_ARGB8555_Premultiplied:
-    case QImage::Format_ARGB4444_Premultiplied:
+    case PixelLayout::Packed:
         for (int x = 0; x < width; ++x)
             out[x] = QRgba64::fromArgb32(m_image.pixel(x, y)).unpremultiplied();
         break;

@@ -70,10 +70,18 @@ SaveOptions SaveOptions::read(const QSettings &settings)
 void SaveOptions::write(QSettings &settings) const
 {
     const SaveOptions values = valid();
-    settings.setValue(jpegQualityKey, values.jpegQuality);
-    settings.setValue(webpQualityKey, values.webpQuality);
-    settings.setValue(webpLosslessKey, values.webpLossless);
-    settings.setValue(pngCompressionKey, values.pngCompression);
+    const SaveOptions defaults;
+    // A settings file keeps its usual keys until the user chooses something else than the defaults.
+    const auto put = [&settings](const QString &key, const QVariant &value, bool isDefault) {
+        if (isDefault)
+            settings.remove(key);
+        else
+            settings.setValue(key, value);
+    };
+    put(jpegQualityKey, values.jpegQuality, values.jpegQuality == defaults.jpegQuality);
+    put(webpQualityKey, values.webpQuality, values.webpQuality == defaults.webpQuality);
+    put(webpLosslessKey, values.webpLossless, values.webpLossless == defaults.webpLossless);
+    put(pngCompressionKey, values.pngCompression, values.pngCompression == defaults.pngCompression);
 }
 
 SaveOptions SaveOptions::valid() const

@@ -23,6 +23,7 @@ struct SaveOptions {
 
     /// The values under the settings file's keys; a missing or out-of-range value keeps its default.
     static SaveOptions read(const QSettings &settings);
+    /// Writes the values that differ from the defaults and removes the keys of the others.
     void write(QSettings &settings) const;
     /// These values with each one out of its range replaced by its default.
     SaveOptions valid() const;

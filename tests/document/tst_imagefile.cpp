@@ -397,6 +397,9 @@ private slots:
             read.write(settings);
         }
         QVERIFY(SaveOptions::read(QSettings(again, QSettings::IniFormat)) == expected);
+        // Defaults leave no keys behind, so a file of the usual keys stays so.
+        if (expected == SaveOptions())
+            QCOMPARE(QSettings(again, QSettings::IniFormat).childKeys(), QStringList());
     }
 
 private:

@@ -101,3 +101,18 @@ QImage ColorProfile::forExchange(const QImage &pixels, const QColorSpace &space)
     converted.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
     return converted;
 }
+
+QImage ColorProfile::between(const QImage &pixels, const QColorSpace &from, const QColorSpace &to)
+{
+    const QColorSpace srgb(QColorSpace::SRgb);
+    const QColorSpace source = from.isValid() ? from : srgb;
+    const QColorSpace target = to.isValid() ? to : srgb;
+    if (source == target || !carriedBy(pixels.format()))
+        return pixels;
+    QImage converted = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    converted.setColorSpace(source);
+    converted.convertToColorSpace(target);
+    // The document's pixels carry no profile of their own: the document does.
+    converted.setColorSpace(QColorSpace());
+    return converted;
+}

@@ -27,4 +27,7 @@ public:
     /// `pixels`, in `space`, for other programs, which take pixels as sRGB: converted to it (ARGB32, or RGB32
     /// without alpha) where `space` is another one, else as they are.
     static QImage forExchange(const QImage &pixels, const QColorSpace &space);
+    /// `pixels`, in `from`, converted to `to` so that they look the same there (ARGB32, or RGB32 without
+    /// alpha, untagged); as they are where both are the same space. An invalid space stands for sRGB.
+    static QImage between(const QImage &pixels, const QColorSpace &from, const QColorSpace &to);
 };

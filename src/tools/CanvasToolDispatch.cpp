@@ -1,5 +1,6 @@
 #include "CanvasToolDispatch.h"
 
+#include "ColorProfile.h"
 #include "QtPen.h"
 #include "QtToolMediator.h"
 #include "QtToolSelect.h"
@@ -11,7 +12,8 @@
 CanvasTools *CanvasTools::create(QtWidgetImage *canvas) { return new CanvasToolDispatch(canvas); }
 
 CanvasToolDispatch::CanvasToolDispatch(QtWidgetImage *canvas)
-    : m_mediator(new QtToolMediator(canvas))
+    : m_canvas(canvas)
+    , m_mediator(new QtToolMediator(canvas))
 {
 }
 
@@ -53,9 +55,11 @@ bool CanvasToolDispatch::dropSelection(const QMimeData *mime, QtWidgetImage *sou
     QtToolSelect *sourceTool = source ? source->toolMediator()->selectTool() : nullptr;
     QtPen *pen = m_penModel ? m_penModel.data() : sourceTool ? sourceTool->pen() : nullptr;
     const QVariant data = mime->imageData();
-    const QImage image = data.canConvert<QImage>() ? data.value<QImage>() : QImage();
+    QImage image = data.canConvert<QImage>() ? data.value<QImage>() : QImage();
     if (!pen || image.isNull())
         return false;
+    // Without a source canvas the pixels are in the space they say, or else sRGB.
+    image = ColorProfile::between(image, source ? source->colorSpace() : image.colorSpace(), m_canvas->colorSpace());
     return m_mediator->dropTool(row->id, pen, image, sourceTool) != nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "ColorProfile.h"
+#include "ColorReference.h"
 #include "ImageCompare.h"
 #include "QtApplication.h"
 #include "QtWidgetImage.h"
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
-#include <cmath>
 
 Q_DECLARE_METATYPE(QColorSpace)
 
@@ -52,30 +52,6 @@ QByteArray mlucDesc(const QString &text)
         utf16 += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xff));
     return QByteArray("mluc") + be32(0) + be32(1) + be32(12) + QByteArray("enUS") + be32(quint32(utf16.size()))
         + be32(28) + utf16;
-}
-
-// sRGB's curve, both ways, and the matrix from linear Display P3 to linear sRGB (both D65).
-double decoded(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double encoded(double v)
-{
-    v = qBound(0.0, v, 1.0);
-    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-}
-
-QRgb p3ToSrgb(QRgb p3)
-{
-    const double r = decoded(qRed(p3) / 255.0);
-    const double g = decoded(qGreen(p3) / 255.0);
-    const double b = decoded(qBlue(p3) / 255.0);
-    const double m[3][3] = { { 1.2249, -0.2247, 0.0 }, { -0.0420, 1.0419, 0.0 }, { -0.0197, -0.0786, 1.0979 } };
-    const auto channel
-        = [&](int i) { return int(std::lround(encoded(m[i][0] * r + m[i][1] * g + m[i][2] * b) * 255)); };
-    return qRgb(channel(0), channel(1), channel(2));
-}
-
-int farthest(QRgb a, QRgb b)
-{
-    return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
 }
 
 }
@@ -167,9 +143,9 @@ private slots:
         int worst = 0;
         for (int y = 0; y < plain.height(); ++y) {
             for (int x = 0; x < plain.width(); ++x) {
-                const QRgb expected = converted ? p3ToSrgb(plain.pixel(x, y)) : plain.pixel(x, y);
+                const QRgb expected = converted ? ColorReference::p3ToSrgb(plain.pixel(x, y)) : plain.pixel(x, y);
                 const QPoint at(int((x + 0.5) * zoom), int((y + 0.5) * zoom));
-                const int off = farthest(shown.pixel(at), expected);
+                const int off = ColorReference::farthest(shown.pixel(at), expected);
                 if (!converted)
                     QVERIFY2(off == 0, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
                 worst = qMax(worst, off);
@@ -248,7 +224,8 @@ private slots:
         int worst = 0;
         for (int y = 0; y < plain.height(); ++y)
             for (int x = 0; x < plain.width(); ++x)
-                worst = qMax(worst, farthest(copied.pixel(x, y), p3ToSrgb(plain.pixel(x, y))));
+                worst = qMax(
+                    worst, ColorReference::farthest(copied.pixel(x, y), ColorReference::p3ToSrgb(plain.pixel(x, y))));
         QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
     }
 

@@ -1,3 +1,4 @@
+#include "ColorReference.h"
 #include "ImageCompare.h"
 #include "QtImageList.h"
 #include "QtPen.h"
@@ -9,12 +10,15 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QtTest>
 #include <memory>
+
+Q_DECLARE_METATYPE(QColorSpace)
 
 // How selections leave and enter a document: the dispatcher's selection tools and pasteTool, the canvas's
 // Copy through the active selection, and the drop of a selection dragged from another canvas.
@@ -129,6 +133,8 @@ private slots:
     void copyGoesThroughSelection();
     void dropInstallsSameSelection_data();
     void dropInstallsSameSelection();
+    void dropConvertsBetweenProfiles_data();
+    void dropConvertsBetweenProfiles();
     void dropOntoItselfOrOfOtherDataChangesNothing();
     void dropFromElsewhere_data();
     void dropFromElsewhere();
@@ -311,6 +317,47 @@ void TestSelectionExchange::dropInstallsSameSelection()
     QCOMPARE(source.states(), 1);
     QCOMPARE_IMAGES(source.image(), original);
     QCOMPARE(source.tool(), sourceTool);
+}
+
+void TestSelectionExchange::dropConvertsBetweenProfiles_data()
+{
+    QTest::addColumn<QColorSpace>("from");
+    QTest::addColumn<QColorSpace>("to");
+    QTest::addColumn<bool>("converted");
+    const QColorSpace p3(QColorSpace::DisplayP3);
+    QTest::newRow("Display P3 to untagged") << p3 << QColorSpace() << true;
+    QTest::newRow("Display P3 to Display P3") << p3 << p3 << false;
+    QTest::newRow("untagged to sRGB") << QColorSpace() << QColorSpace(QColorSpace::SRgb) << false;
+}
+
+// Pixels dragged from a document in another colour space look in the target as they did in the source.
+void TestSelectionExchange::dropConvertsBetweenProfiles()
+{
+    QFETCH(QColorSpace, from);
+    QFETCH(QColorSpace, to);
+    QFETCH(bool, converted);
+    QImage sourceImage = patternImage();
+    sourceImage.setColorSpace(from);
+    Document source(sourceImage);
+    source.select(QtToolMediator::SelectRectangle, true);
+    const QImage lifted(*source.tool()->floatingImage());
+    std::unique_ptr<QMimeData> mime(source.tool()->dragMimeData());
+    QImage targetImage = filled(QSize(80, 50), Qt::white);
+    targetImage.setColorSpace(to);
+    Document target(targetImage);
+    target.use(QtToolMediator::SelectRectangle);
+    QVERIFY(target.widget.dropSelection(mime.get(), &source.widget));
+    const QImage dropped(*target.tool()->floatingImage());
+    QCOMPARE(dropped.size(), lifted.size());
+    int worst = 0;
+    for (int y = 0; y < lifted.height(); ++y) {
+        for (int x = 0; x < lifted.width(); ++x) {
+            const QRgb expected = converted ? ColorReference::p3ToSrgb(lifted.pixel(x, y)) : lifted.pixel(x, y);
+            worst = qMax(worst, ColorReference::farthest(dropped.pixel(x, y), expected));
+        }
+    }
+    // Through the toolkit's tables the conversion differs from plain arithmetic by rounding only.
+    QVERIFY2(worst <= (converted ? 2 : 0), qPrintable(QString::number(worst)));
 }
 
 void TestSelectionExchange::dropOntoItselfOrOfOtherDataChangesNothing()

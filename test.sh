@@ -52,7 +52,9 @@ CXX="$compiler" cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 [ -z "${QUILLMARK_BUILD_ONLY:-}" ] || exit 0
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+# intercept_tls_get_addr=0: this toolchain's leak checker follows stale dynamic-TLS entries of unloaded modules
+# and crashes in its tracer now and then ("Tracer caught signal 11"); leaks are still found without it.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export TSAN_OPTIONS="halt_on_error=1:suppressions=$here/tests/tsan.supp:${TSAN_OPTIONS:-}"

@@ -358,23 +358,8 @@ private slots:
     void damagedExifOpens_data()
     {
         QTest::addColumn<QByteArray>("tiff");
-        const QByteArray good = CraftedImages::exifOrientation(6);
-        QByteArray farOffset = good;
-        farOffset.replace(4, 4, QByteArray("\xf0\xff\xff\xff", 4));
-        QByteArray manyEntries = good;
-        manyEntries.replace(8, 2, QByteArray("\xff\xff", 2));
-        QByteArray longCount = good;
-        longCount.replace(14, 4, QByteArray("\xff\xff\xff\x7f", 4));
-        QTest::newRow("cut inside the header") << good.left(5);
-        QTest::newRow("cut inside the entry") << good.left(15);
-        QTest::newRow("directory past the end") << farOffset;
-        QTest::newRow("65535 entries") << manyEntries;
-        QTest::newRow("count of 2^31") << longCount;
-        QTest::newRow("orientation 0") << CraftedImages::exifOrientation(0);
-        QTest::newRow("orientation 9") << CraftedImages::exifOrientation(9);
-        QTest::newRow("orientation 65535") << CraftedImages::exifOrientation(65535);
-        QTest::newRow("no byte order") << QByteArray("XX*\0\x08\0\0\0", 8);
-        QTest::newRow("empty") << QByteArray();
+        for (const auto &block : CraftedImages::damagedExif(6))
+            QTest::newRow(block.first.constData()) << block.second;
     }
     void damagedExifOpens()
     {

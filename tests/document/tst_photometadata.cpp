@@ -220,19 +220,8 @@ private slots:
     void damagedMetadataOpensAndSaves_data()
     {
         QTest::addColumn<QByteArray>("tiff");
-        const QByteArray good = CraftedImages::exifOrientation(1);
-        QByteArray farOffset = good;
-        farOffset.replace(4, 4, QByteArray("\xf0\xff\xff\x0f", 4));
-        QByteArray manyEntries = good;
-        manyEntries.replace(8, 2, QByteArray("\xff\xff", 2));
-        QByteArray longCount = good;
-        longCount.replace(14, 4, QByteArray("\xff\xff\xff\x7f", 4));
-        QTest::newRow("cut inside the header") << good.left(5);
-        QTest::newRow("directory past the end") << farOffset;
-        QTest::newRow("65535 entries") << manyEntries;
-        QTest::newRow("count of 2^31") << longCount;
-        QTest::newRow("no byte order") << QByteArray("XX*\0\x08\0\0\0", 8);
-        QTest::newRow("garbage") << QByteArray(200, '\xa5');
+        for (const auto &block : CraftedImages::damagedExif(1))
+            QTest::newRow(block.first.constData()) << block.second;
     }
     void damagedMetadataOpensAndSaves()
     {

@@ -359,6 +359,30 @@ QByteArray exifOrientation(int orientation, bool bigEndian)
     return tiff;
 }
 
+QVector<QPair<QByteArray, QByteArray>> damagedExif(int orientation)
+{
+    const QByteArray good = exifOrientation(orientation);
+    QByteArray farOffset = good;
+    farOffset.replace(4, 4, QByteArray("\xf0\xff\xff\x0f", 4));
+    QByteArray manyEntries = good;
+    manyEntries.replace(8, 2, QByteArray("\xff\xff", 2));
+    QByteArray longCount = good;
+    longCount.replace(14, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    return {
+        { "cut inside the header", good.left(5) },
+        { "cut inside the entry", good.left(15) },
+        { "directory past the end", farOffset },
+        { "65535 entries", manyEntries },
+        { "count of 2^31", longCount },
+        { "orientation 0", exifOrientation(0) },
+        { "orientation 9", exifOrientation(9) },
+        { "orientation 65535", exifOrientation(65535) },
+        { "no byte order", QByteArray("XX*\0\x08\0\0\0", 8) },
+        { "garbage", QByteArray(200, '\xa5') },
+        { "empty", QByteArray() },
+    };
+}
+
 QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff)
 {
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;

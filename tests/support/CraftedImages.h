@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPair>
 #include <QSize>
+#include <QVector>
 
 /// Small files whose headers claim huge images (decompression bombs), built in memory so no large sample
 /// files are needed. Each is a well-formed header in its format followed by a little pixel data.
@@ -41,6 +43,9 @@ QByteArray xbm(int width, int height, int bytes = 16);
 /// The TIFF structure of an EXIF block holding only an orientation tag of `orientation` (1 to 8, or any value
 /// to test), in the byte order `bigEndian` asks for.
 QByteArray exifOrientation(int orientation, bool bigEndian = false);
+/// Damaged or odd EXIF TIFF structures, named, built on an orientation tag of `orientation`: cut short, offsets
+/// and counts past the end, no byte order, orientations out of range, garbage, nothing.
+QVector<QPair<QByteArray, QByteArray>> damagedExif(int orientation);
 /// `jpeg` (a JPEG file) with an EXIF block holding `tiff` (taken as it is, damaged or not) after its start marker.
 QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff);
 

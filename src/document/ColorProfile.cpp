@@ -83,23 +83,30 @@ bool ColorProfile::needsConversion(const QColorSpace &space)
     return space.isValid() && space != QColorSpace(QColorSpace::SRgb);
 }
 
+namespace {
+
+// `pixels` in 32 bits (`premultiplied` or straight where they have alpha), taken as `from` and converted to `to`.
+QImage converted(const QImage &pixels, bool premultiplied, const QColorSpace &from, const QColorSpace &to)
+{
+    const QImage::Format alpha = premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+    QImage result = pixels.convertToFormat(pixels.hasAlphaChannel() ? alpha : QImage::Format_RGB32);
+    result.setColorSpace(from);
+    result.convertToColorSpace(to);
+    return result;
+}
+
+}
+
 QImage ColorProfile::toScreen(const QImage &pixels, const QColorSpace &space)
 {
-    QImage shown
-        = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    shown.setColorSpace(space);
-    shown.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    return shown;
+    return converted(pixels, true, space, QColorSpace(QColorSpace::SRgb));
 }
 
 QImage ColorProfile::forExchange(const QImage &pixels, const QColorSpace &space)
 {
     if (!needsConversion(space) || !carriedBy(pixels.format()))
         return pixels;
-    QImage converted = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    converted.setColorSpace(space);
-    converted.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    return converted;
+    return converted(pixels, false, space, QColorSpace(QColorSpace::SRgb));
 }
 
 QImage ColorProfile::between(const QImage &pixels, const QColorSpace &from, const QColorSpace &to)
@@ -109,10 +116,8 @@ QImage ColorProfile::between(const QImage &pixels, const QColorSpace &from, cons
     const QColorSpace target = to.isValid() ? to : srgb;
     if (source == target || !carriedBy(pixels.format()))
         return pixels;
-    QImage converted = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    converted.setColorSpace(source);
-    converted.convertToColorSpace(target);
+    QImage result = converted(pixels, false, source, target);
     // The document's pixels carry no profile of their own: the document does.
-    converted.setColorSpace(QColorSpace());
-    return converted;
+    result.setColorSpace(QColorSpace());
+    return result;
 }

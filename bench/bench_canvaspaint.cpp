@@ -87,6 +87,32 @@ static void BM_RepaintExposedWideGamut(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintExposedWideGamut)->Arg(25)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
+// The first repaint at a new zoom near 25 %, when no converted tile of the view is kept yet: range(0) 0 for an
+// sRGB photo, 1 for the same photo in Display P3.
+static void BM_RepaintAfterZoom(benchmark::State &state)
+{
+    QImage image = photo();
+    if (state.range(0))
+        image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    QtWidgetImage canvas(nullptr, nullptr, nullptr);
+    canvas.setImage(image, QStringLiteral("photo.png"));
+    canvas.zoomBy(0.25);
+    QImage target(800, 600, QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&target, QPoint(), QRegion(0, 0, 1, 1));
+    bool smaller = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Another widget size each time: nothing sampled before is kept.
+        canvas.zoomBy(smaller ? 0.98 : 1 / 0.98);
+        smaller = !smaller;
+        const QPoint origin(canvas.width() / 3, canvas.height() / 3);
+        state.ResumeTiming();
+        canvas.render(&target, QPoint(), QRegion(QRect(origin, target.size())));
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_RepaintAfterZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // What the canvas did before sampling itself: the painter scales the whole image, clipped to the exposed area.
 static void BM_RepaintExposedPainterScaledReference(benchmark::State &state)
 {

@@ -494,14 +494,12 @@ void QtWidgetImage::drawScaled(QPainter *painter, const QImage &image, const QRe
             drawDevicePixels(painter, drawn, m_sampleBuffer, ratio);
         return;
     }
-    const QRect drawn = ScaledView::sample(
-        image, area, current->size(), device, ScaledView::deviceRect(exposed, ratio), m_sampleBuffer);
-    if (drawn.isEmpty())
-        return;
-    if (convert)
-        drawDevicePixels(painter, drawn,
-            ColorProfile::toScreen(m_sampleBuffer.copy(QRect(QPoint(0, 0), drawn.size())), m_colorSpace), ratio);
-    else
+    // Reduced: the sampled view's tiles are converted once and kept while image and zoom stay.
+    const QRect drawn = convert ? m_screenTiles.sampled(image, m_colorSpace, area, current->size(), device,
+                            ScaledView::deviceRect(exposed, ratio), m_sampleBuffer)
+                                : ScaledView::sample(image, area, current->size(), device,
+                                    ScaledView::deviceRect(exposed, ratio), m_sampleBuffer);
+    if (!drawn.isEmpty())
         drawDevicePixels(painter, drawn, m_sampleBuffer, ratio);
 }
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QColorSpace>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -160,6 +161,64 @@ private slots:
         part.fill(Qt::black);
         canvas.render(&part, QPoint(), QRegion(partRect));
         QCOMPARE_IMAGES(part, shown.copy(partRect));
+    }
+
+    // Reduced, the canvas keeps the converted tiles of its view: every repaint, whole or in parts and in any
+    // order, gives exactly the sampled pixels converted as the screen conversion converts them, for an opaque
+    // and a transparent photo, and an edit shows the new pixels.
+    void reducedCanvasShowsTheProfile_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("RGB32") << QImage::Format_RGB32;
+        QTest::newRow("ARGB32") << QImage::Format_ARGB32;
+    }
+    void reducedCanvasShowsTheProfile()
+    {
+        QFETCH(QImage::Format, format);
+        QtApplication *app = QtApplication::instance();
+        const QColor grid1 = app->transparentColor1, grid2 = app->transparentColor2;
+        // One grid colour, so that transparent pixels are drawn over a known background.
+        app->transparentColor1 = app->transparentColor2 = Qt::white;
+        const QColorSpace p3(QColorSpace::DisplayP3);
+        // Shown at 300 × 200: six tiles of the view.
+        QImage image = TestImages::photo(QSize(1200, 800), format);
+        image.setColorSpace(p3);
+        QtWidgetImage canvas(nullptr, nullptr, nullptr);
+        QVERIFY(canvas.setImage(image, m_dir.filePath(QStringLiteral("wide.png"))));
+        canvas.zoomBy(0.25);
+        QCOMPARE(canvas.size(), QSize(300, 200));
+        // Each widget pixel shows the image pixel under its centre, 4 x + 2 at a quarter, over white.
+        const auto expectedOf = [&](const QImage &pixels, const QRect &rect) {
+            QImage picked(300, 200, format);
+            for (int y = 0; y < picked.height(); ++y) {
+                for (int x = 0; x < picked.width(); ++x)
+                    picked.setPixel(x, y, pixels.pixel(4 * x + 2, 4 * y + 2));
+            }
+            QImage over(rect.size(), QImage::Format_RGB32);
+            over.fill(Qt::white);
+            QPainter painter(&over);
+            painter.drawImage(QPoint(), ColorProfile::toScreen(picked, p3), rect);
+            return over;
+        };
+        const auto shown = [&canvas](const QRect &rect) {
+            QImage part(rect.size(), QImage::Format_RGB32);
+            part.fill(Qt::black);
+            canvas.render(&part, QPoint(), QRegion(rect));
+            return part;
+        };
+        // Parts across tile edges first, then the whole from the tiles they left, then a part again.
+        const QRect parts[] = { QRect(120, 100, 40, 30), QRect(0, 0, 300, 200), QRect(250, 190, 50, 10) };
+        for (const QRect &rect : parts)
+            QCOMPARE_IMAGES(shown(rect), expectedOf(image, rect));
+        // An edit replaces the pixels: nothing converted before may show.
+        QImage edited = image.mirrored(true, true);
+        edited.setColorSpace(QColorSpace());
+        QVERIFY(canvas.pushImage(edited));
+        QCOMPARE(canvas.colorSpace(), p3);
+        const QRect whole(0, 0, 300, 200);
+        QCOMPARE_IMAGES(shown(whole), expectedOf(edited, whole));
+        app->transparentColor1 = grid1;
+        app->transparentColor2 = grid2;
     }
 
     // Saving writes the document's profile back into every format that holds one, after an edit too, and a

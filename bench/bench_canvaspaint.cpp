@@ -111,7 +111,7 @@ static void BM_RepaintAfterZoom(benchmark::State &state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_RepaintAfterZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAfterZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // What the canvas did before sampling itself: the painter scales the whole image, clipped to the exposed area.
 static void BM_RepaintExposedPainterScaledReference(benchmark::State &state)

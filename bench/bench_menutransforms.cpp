@@ -1,11 +1,15 @@
-// Resize 200 % and Rotate 30° of a 24 MP (6000×4000) photo the whole way the Transform menu takes them: the
+// Resize 200 %, Rotate 30° and Blur 5 of a 24 MP (6000×4000) photo the whole way the Transform menu takes them: the
 // dialog accepted, the result computed under the progress window's runner, recorded in the history and the
 // zoom reset. Beside each, the plain whole-image call on the calling thread: QImage::scaled for the resize,
-// ImageGeometry::rotated with the plain runner and the whole-square rotation for the turn. Real time is what
+// ImageGeometry::rotated with the plain runner and the whole-square rotation for the turn, the toolkit's blur
+// effect on its padded copy for the blur (whose pixels the transform gives). Real time is what
 // the user waits; CPU time is the whole process's.
 #include "BenchmarkMain.h"
+#include "BlurImage.h"
+#include "EffectBlurReference.h"
 #include "ImageGeometry.h"
 #include "PixelReference.h"
+#include "QtDialogTransformBlur.h"
 #include "QtDialogTransformResize.h"
 #include "QtDialogTransformRotate.h"
 #include "QtTransformMediator.h"
@@ -100,5 +104,23 @@ static void BM_WholeSquareRotate30(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * photo().width() * photo().height());
 }
 BENCHMARK(BM_WholeSquareRotate30)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
+
+static void BM_MenuBlur5(benchmark::State &state)
+{
+    menuRun(
+        state, QtTransformMediator::Blur,
+        [](QtTransformMediator *mediator) -> QtDialogTransform * { return mediator->dialogBlur(); },
+        [](QtTransformMediator *mediator) { mediator->dialogBlur()->radiusBox()->setValue(5.0); });
+}
+BENCHMARK(BM_MenuBlur5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+static void BM_ToolkitEffectBlur5(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            EffectBlurReference::blur(photo(), 5.0, BlurImage::margin(5.0), photo().format()).constBits());
+    state.SetItemsProcessed(state.iterations() * photo().width() * photo().height());
+}
+BENCHMARK(BM_ToolkitEffectBlur5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 QUILLMARK_BENCHMARK_MAIN();

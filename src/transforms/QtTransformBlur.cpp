@@ -13,10 +13,11 @@ double QtTransformBlur::radius() const { return m_radius; }
 
 QString QtTransformBlur::title() const { return tr("Blur"); }
 
-QImage QtTransformBlur::compute(const QImage &source, RowBandRunner *)
+QImage QtTransformBlur::compute(const QImage &source, RowBandRunner *runner)
 {
-    // The source with its repeated edges, the effect's own buffer of at least that size, and the result.
-    if (!fits(BlurImage::paddedSize(source.size(), m_radius), BlurImage::paddedFormat(source), 3))
+    // The result and a converted source, then the working image.
+    if (!fits(source.size(), QImage::Format_ARGB32_Premultiplied, 2)
+        || !fits(BlurImage::workingSize(source.size(), m_radius), QImage::Format_ARGB32_Premultiplied))
         return QImage();
-    return BlurImage::blur(source, m_radius);
+    return BlurImage::blur(source, m_radius, runner);
 }

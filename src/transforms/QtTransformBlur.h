@@ -2,8 +2,8 @@
 
 #include "QtTransform.h"
 
-/// Blur through the toolkit's graphics blur effect (BlurImage); the result keeps the source's size and
-/// PixelRows::resultFormat.
+/// Blur as the toolkit's graphics blur effect draws it (BlurImage), in row bands; the result keeps the source's size
+/// and PixelRows::resultFormat.
 class QtTransformBlur : public QtTransform {
     Q_OBJECT
 public:

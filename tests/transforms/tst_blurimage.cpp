@@ -1,5 +1,9 @@
 #include "BlurImage.h"
+#include "EffectBlurReference.h"
 #include "ImageCompare.h"
+#include "PixelRows.h"
+#include "RowBandProgress.h"
+#include "RowBandRunner.h"
 #include "TestImages.h"
 
 #include <QtTest>
@@ -59,12 +63,87 @@ bool within(const QImage &actual, const QImage &expected, int tolerance, QString
     return false;
 }
 
+// Runs its bands on threads and cancels the run numbered `cancelAt` (from 0) as its bands end.
+class CancellingRunner : public RowBandRunner {
+public:
+    explicit CancellingRunner(int cancelAt)
+        : m_cancelAt(cancelAt)
+    {
+    }
+    int runs = 0;
+
+protected:
+    bool watches() const override { return true; }
+    void finished(RowBandProgress &progress) override
+    {
+        if (runs++ == m_cancelAt)
+            progress.cancel();
+    }
+
+private:
+    int m_cancelAt;
+};
+
 }
 
 class TestBlurImage : public QObject {
     Q_OBJECT
 
 private slots:
+    // The same stored bits as the toolkit's blur effect renders, for every format at a few radii, and for the
+    // radii around the effect's thresholds (1: no blur up to it; 1.6: the copy is halved from there) on odd
+    // and one-pixel sizes, whose halving drops a row or column.
+    void matchesTheToolkitEffect_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("radius");
+        for (QImage::Format format : TestImages::allFormats())
+            for (double radius : { 1.01, 3.0, 7.5 })
+                QTest::addRow("%s r%g", qPrintable(TestImages::formatTag(format)), radius)
+                    << format << QSize(29, 18) << radius;
+        for (QImage::Format format : { QImage::Format_ARGB32, QImage::Format_RGB32 })
+            for (const QSize &size : { QSize(1, 1), QSize(1, 9), QSize(9, 1), QSize(31, 20) })
+                for (double radius : { 0.5, 1.0, 1.5, 1.6, 2.2, 20.0, 100.0 })
+                    QTest::addRow(
+                        "%s %dx%d r%g", qPrintable(TestImages::formatTag(format)), size.width(), size.height(), radius)
+                        << format << size << radius;
+    }
+    void matchesTheToolkitEffect()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(QSize, size);
+        QFETCH(double, radius);
+        const QImage source = TestImages::random(size, format, 7);
+        const QImage expected
+            = EffectBlurReference::blur(source, radius, BlurImage::margin(radius), PixelRows::resultFormat(source));
+        QCOMPARE_IMAGE_BITS(BlurImage::blur(source, radius), expected);
+    }
+
+    // A cancel in any of the stages (building and filtering the rows, the columns, drawing) gives no image; a
+    // run left alone gives the whole one.
+    void cancelGivesNothing_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<bool>("expectImage");
+        QTest::newRow("rows") << 0 << false;
+        QTest::newRow("columns") << 1 << false;
+        QTest::newRow("drawing") << 2 << false;
+        QTest::newRow("none") << 3 << true;
+    }
+    void cancelGivesNothing()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(bool, expectImage);
+        CancellingRunner runner(cancelAt);
+        const QImage source = TestImages::random(QSize(60, 40), QImage::Format_RGB32, 2);
+        const QImage result = BlurImage::blur(source, 9.0, &runner);
+        QCOMPARE(runner.runs, qMin(cancelAt + 1, 3));
+        QCOMPARE(!result.isNull(), expectImage);
+        if (expectImage)
+            QCOMPARE_IMAGE_BITS(result, BlurImage::blur(source, 9.0));
+    }
+
     // Size kept; the format kept, or 32-bit for mono and indexed images.
     void sizeAndFormat_data()
     {

@@ -35,6 +35,17 @@ void waitForFrame(QtWidget3DView &widget)
     QObject::disconnect(connection);
 }
 
+// True, with the benchmark skipped and the reason given, when the view cannot draw here (no display or no
+// OpenGL, as under the offscreen platform).
+bool skippedWithoutOpenGL(benchmark::State &state)
+{
+    static const QString problem = QtWidget3DView::openGLProblem();
+    if (problem.isEmpty())
+        return false;
+    state.SkipWithError(qPrintable(QStringLiteral("the 3D view cannot draw here: %1").arg(problem)));
+    return true;
+}
+
 QtWidget3DView &view()
 {
     static QtWidget3DView *shown = [] {
@@ -50,6 +61,8 @@ QtWidget3DView &view()
 
 void BM_Orbit24Megapixels(benchmark::State &state)
 {
+    if (skippedWithoutOpenGL(state))
+        return;
     QtWidget3DView &widget = view();
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&widget, &press);
@@ -72,6 +85,8 @@ BENCHMARK(BM_Orbit24Megapixels)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 
 void BM_RestingFrame24Megapixels(benchmark::State &state)
 {
+    if (skippedWithoutOpenGL(state))
+        return;
     QtWidget3DView &widget = view();
     QTest::qWait(400); // past the rest delay
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "ImageFixtures.h"
 #include "ImageGeometry.h"
 #include "PixelReference.h"
+#include "QuarterTurn.h"
 
 #include "BenchmarkMain.h"
 #include <cstdlib>
@@ -213,5 +214,38 @@ static void BM_Rotate33WholeSquare(benchmark::State &state)
         benchmark::DoNotOptimize(PixelReference::rotated(source, 33.0).constBits());
 }
 BENCHMARK(BM_Rotate33WholeSquare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
+
+// A quarter turn moves every pixel once; the painted turn by 90 degrees and the plain per-pixel turn beside it.
+static void BM_QuarterTurn(benchmark::State &state)
+{
+    const QImage &source = photo12();
+    const int quarters = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QuarterTurn::turned(source, quarters).constBits());
+}
+BENCHMARK(BM_QuarterTurn)
+    ->ArgName("quarters")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+static void BM_QuarterTurnPainted(benchmark::State &state)
+{
+    const QImage &source = photo12();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageGeometry::rotated(source, 90.0).constBits());
+}
+BENCHMARK(BM_QuarterTurnPainted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+static void BM_QuarterTurnPerPixel(benchmark::State &state)
+{
+    const QImage &source = photo12();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PixelReference::quarterTurned(source, 1).constBits());
+}
+BENCHMARK(BM_QuarterTurnPerPixel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 QUILLMARK_BENCHMARK_MAIN();

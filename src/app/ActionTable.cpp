@@ -1,6 +1,7 @@
 #include "ActionTable.h"
 
 #include "DisplaySettings.h"
+#include "EditActions.h"
 #include "HelpActions.h"
 #include "MainWindow.h"
 #include "QtDialogSettings.h"
@@ -89,6 +90,26 @@ QVector<MenuTable> buildMenus()
                     if (dialog.exec() == QDialog::Accepted)
                         DisplaySettings::instance()->set(dialog.values());
                 } }),
+            separator(),
+            action({ ActionId::Cut, "actionCut", "cut.png", TR("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                TR("Copy the selection to the clipboard and clear it in the image"), R::WithSelection,
+                &EditActions::cut }),
+            action({ ActionId::SelectAll, "actionSelectAll", "selectall.png", TR("Select all"),
+                QKeySequence(Qt::CTRL | Qt::Key_A), TR("Select the whole image with the rectangle selection"),
+                R::WithDocument, &EditActions::selectAll }),
+            action({ ActionId::Deselect, "actionDeselect", "deselect.png", TR("Deselect"), QKeySequence(Qt::Key_Escape),
+                TR("Drop the selection; a floating selection is stamped into the image first"), R::WithSelection,
+                &EditActions::deselect }),
+            action({ ActionId::CropToSelection, "actionCropToSelection", "crop.png", TR("Crop to selection"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X),
+                TR("Cut the image to the rectangle around the selection; outside an elliptic or polygonal "
+                   "selection the pixels become transparent, or the brush colour in an image without alpha"),
+                R::WithSelection, &EditActions::cropToSelection }),
+            action({ ActionId::PasteInto, "actionPasteInto", "pasteinto.png", TR("Paste into"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+                TR("Paste the clipboard image as a floating selection over the visible part of the image; "
+                   "without an image open, paste it as a new one"),
+                R::Always, &EditActions::pasteInto }),
         } };
     const MenuTable view { TR("View"), "menuView", Qt::TopToolBarArea, false, R::Always, false, {},
         {
@@ -186,7 +207,7 @@ const QVector<MenuTable> &ActionTable::menus()
     return table;
 }
 
-bool ActionTable::enabled(ActionRule rule, bool hasDocument, bool hasAlpha, bool channelFormat)
+bool ActionTable::enabled(ActionRule rule, bool hasDocument, bool hasAlpha, bool channelFormat, bool hasSelection)
 {
     switch (rule) {
     case ActionRule::Always:
@@ -199,6 +220,8 @@ bool ActionTable::enabled(ActionRule rule, bool hasDocument, bool hasAlpha, bool
         return hasDocument && !hasAlpha;
     case ActionRule::ChannelFormat:
         return hasDocument && channelFormat;
+    case ActionRule::WithSelection:
+        return hasDocument && hasSelection;
     case ActionRule::Owner:
         break;
     }

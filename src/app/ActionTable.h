@@ -22,6 +22,11 @@ enum class ActionId {
     Copy,
     Paste,
     Settings,
+    Cut,
+    SelectAll,
+    Deselect,
+    CropToSelection,
+    PasteInto,
     TabbedView,
     Histogram,
     View3D,
@@ -54,6 +59,8 @@ enum class ActionRule {
     WithoutAlpha,
     /// A document whose format has whole colour channels (not monochrome or indexed).
     ChannelFormat,
+    /// The active document's tool is a selection tool with a selection.
+    WithSelection,
     /// Enabled by its owner (undo and redo follow the active document's history).
     Owner,
 };
@@ -115,5 +122,6 @@ class ActionTable {
 public:
     static const QVector<MenuTable> &menus();
     /// Whether `rule` enables an action for a document of this kind (`hasDocument` false: none open).
-    static bool enabled(ActionRule rule, bool hasDocument, bool hasAlpha, bool channelFormat);
+    static bool enabled(
+        ActionRule rule, bool hasDocument, bool hasAlpha, bool channelFormat, bool hasSelection = false);
 };

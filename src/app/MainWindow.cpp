@@ -102,7 +102,13 @@ QSize MainWindow::sizeHint() const { return minimumSizeHint() * 2; }
 
 QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
 {
-    connect(window->canvas(), &QtWidgetImage::zoomChanged, m_statusBar, &QtStatusBar::setZoom);
+    QtWidgetImage *canvas = window->canvas();
+    connect(canvas, &QtWidgetImage::zoomChanged, m_statusBar, &QtStatusBar::setZoom);
+    // The selection commands follow the active document's selection as it comes and goes.
+    connect(canvas->toolMediator(), &QtToolMediator::selectionChanged, this, [this, canvas] {
+        if (canvas == m_activeCanvas)
+            applyRules();
+    });
     // A selection dropped onto the document is outlined with the shared pen, as the selection tools are.
     window->canvas()->setPenModel(qtPen());
     connect(
@@ -265,19 +271,8 @@ void MainWindow::updateActions()
     m_recentButton->setEnabled(hasRecent);
 
     const QtImage *image = m_activeCanvas ? m_activeCanvas->currentImage() : nullptr;
-    const QImage::Format format = image ? image->format() : QImage::Format_Invalid;
     const bool alpha = image && image->hasAlphaChannel();
-    const bool channels
-        = format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8;
-    const bool document = m_activeCanvas;
-    for (const RuledAction &ruled : m_ruledActions)
-        ruled.action->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels));
-    for (const RuledWidget &ruled : m_ruledWidgets) {
-        if (ruled.widget)
-            ruled.widget->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels));
-    }
-    for (const RuledMenu &ruled : m_ruledMenus)
-        ruled.menu->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels));
+    applyRules();
 
     if (!m_activeCanvas) {
         action(ActionId::Undo)->setEnabled(false);
@@ -323,6 +318,25 @@ void MainWindow::updateActions()
     if (image)
         m_statusBar->setImageSize(*image);
     m_statusBar->setZoom(m_activeCanvas->zoom());
+}
+
+void MainWindow::applyRules()
+{
+    const QtImage *image = m_activeCanvas ? m_activeCanvas->currentImage() : nullptr;
+    const QImage::Format format = image ? image->format() : QImage::Format_Invalid;
+    const bool alpha = image && image->hasAlphaChannel();
+    const bool channels
+        = format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8;
+    const bool document = m_activeCanvas;
+    const bool selection = m_activeCanvas && m_activeCanvas->toolMediator()->hasSelection();
+    for (const RuledAction &ruled : m_ruledActions)
+        ruled.action->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels, selection));
+    for (const RuledWidget &ruled : m_ruledWidgets) {
+        if (ruled.widget)
+            ruled.widget->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels, selection));
+    }
+    for (const RuledMenu &ruled : m_ruledMenus)
+        ruled.menu->setEnabled(ActionTable::enabled(ruled.rule, document, alpha, channels, selection));
 }
 
 QAction *MainWindow::action(ActionId id) const
@@ -517,6 +531,20 @@ void MainWindow::triggerTool(QAction *action, bool checked)
     } else {
         mediator->setTool(QtToolMediator::NoTool, nullptr, nullptr, nullptr);
     }
+}
+
+QtTool *MainWindow::activateTool(int id)
+{
+    if (!m_activeCanvas)
+        return nullptr;
+    for (QAction *action : qAsConst(m_toolActions)) {
+        if (action->data().toInt() == id) {
+            action->setChecked(true);
+            triggerTool(action, true);
+            return m_activeCanvas->toolMediator()->tool();
+        }
+    }
+    return nullptr;
 }
 
 void MainWindow::runTransform(int id)

@@ -21,6 +21,7 @@ class QtMdiArea;
 class QtMdiWindow;
 class QtPen;
 class QtStatusBar;
+class QtTool;
 class QtToolBar;
 class QtWidgetImage;
 class RecentFiles;
@@ -77,6 +78,9 @@ public:
     void redo();
     /// Runs the transform `id` (a QtTransformMediator::TransformId) on the active document.
     void runTransform(int id);
+    /// Makes a new tool of `id` (a QtToolMediator::ToolId) active on the active document, as its tool action
+    /// does, and checks that action. Returns the tool, or null without a document.
+    QtTool *activateTool(int id);
     void addRecentFile(const QString &fileName);
     void clearRecentFiles();
     /// Files of the Recent menu from top (newest) to bottom.
@@ -101,6 +105,8 @@ protected:
 
 private:
     void buildMenus();
+    /// Enables every ruled action, menu and tool bar for the active document as it is now.
+    void applyRules();
     QAction *addRow(QMenu *menu, const ActionRow &row);
     void addToolRows(QMenu *menu);
     void addTransformRows(QMenu *menu);

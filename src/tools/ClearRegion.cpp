@@ -7,12 +7,12 @@
 namespace ClearRegion {
 
 namespace {
-    // The bytes QImage::setPixelColor writes for Qt::transparent in one pixel of `format`.
-    QByteArray transparentPixel(QImage::Format format)
+    // The bytes QImage::setPixelColor writes for `color` in one pixel of `format`.
+    QByteArray pixelBytes(QImage::Format format, const QColor &color)
     {
         QImage pixel(1, 1, format);
         pixel.fill(0);
-        pixel.setPixelColor(0, 0, Qt::transparent);
+        pixel.setPixelColor(0, 0, color);
         return QByteArray(reinterpret_cast<const char *>(pixel.constScanLine(0)), pixel.depth() / 8);
     }
 
@@ -68,11 +68,13 @@ namespace {
     };
 }
 
-void clear(QImage &image, const QRegion &region, bool outside)
+void clear(QImage &image, const QRegion &region, bool outside) { fill(image, region, outside, Qt::transparent); }
+
+void fill(QImage &image, const QRegion &region, bool outside, const QColor &color)
 {
     if (image.isNull() || image.depth() < 8 || image.format() == QImage::Format_Indexed8)
         return;
-    const Filler filler(transparentPixel(image.format()));
+    const Filler filler(pixelBytes(image.format(), color));
     const QRect bounds = region.boundingRect().intersected(image.rect());
 
     if (!outside) {

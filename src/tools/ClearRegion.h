@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRegion>
 
@@ -12,5 +13,8 @@ namespace ClearRegion {
 /// region may reach outside the image. Mono and indexed images are left as they are, as setPixelColor
 /// leaves them.
 void clear(QImage &image, const QRegion &region, bool outside);
+
+/// As clear(), with `color` instead of Qt::transparent.
+void fill(QImage &image, const QRegion &region, bool outside, const QColor &color);
 
 }

@@ -49,6 +49,22 @@ QtToolSelect *QtToolMediator::dropTool(int id, QtPen *pen, const QImage &image, 
     return tool;
 }
 
+QtToolSelect *QtToolMediator::pasteFloating(QtPen *pen, const QImage &image, const QPoint &at)
+{
+    QtToolSelect *tool = dropTool(SelectRectangle, pen, image, nullptr);
+    if (tool) {
+        tool->setDetached(true);
+        tool->moveShape(at);
+    }
+    return tool;
+}
+
+bool QtToolMediator::hasSelection() const
+{
+    const QtToolSelect *tool = selectTool();
+    return tool && tool->hasSelection();
+}
+
 QtToolSelect *QtToolMediator::selectTool() const
 {
     const ToolRow *row = ToolTable::row(m_toolId);
@@ -62,6 +78,9 @@ void QtToolMediator::install(QtTool *tool)
     QtTool *previous = m_tool;
     m_tool = tool;
     delete previous;
+    if (auto *select = qobject_cast<QtToolSelect *>(tool))
+        connect(select, &QtToolSelect::selectionChanged, this, &QtToolMediator::selectionChanged);
+    emit selectionChanged(hasSelection());
 }
 
 int QtToolMediator::toolId() const { return m_toolId; }

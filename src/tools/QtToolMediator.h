@@ -7,6 +7,7 @@ class QImage;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
+class QPoint;
 class QtBrush;
 class QtFont;
 class QtPen;
@@ -48,8 +49,15 @@ public:
     /// tool the drag came from, `source` (null when from elsewhere), active. Returns it, or null, changing
     /// nothing, when the canvas holds no image, there is no pen or the hook does not take the drop.
     QtToolSelect *dropTool(int id, QtPen *pen, const QImage &image, const QtToolSelect *source);
+    /// Paste into: a rectangle selection tool made active with `image` floating in move mode, its top-left
+    /// corner at `at` (image coordinates), placed as a selection dropped from another canvas is. The floating
+    /// image is detached (QtToolSelect::setDetached): Delete throws it away. Null, changing nothing, when the
+    /// canvas holds no image or there is no pen.
+    QtToolSelect *pasteFloating(QtPen *pen, const QImage &image, const QPoint &at);
     /// The active tool when it is a selection tool, else null.
     QtToolSelect *selectTool() const;
+    /// Whether the active tool is a selection tool with a selection.
+    bool hasSelection() const;
     int toolId() const;
     QtTool *tool() const;
 
@@ -63,6 +71,10 @@ public:
     void rightPress(QMouseEvent *event);
     void release(QMouseEvent *event);
     void paint(QPainter *painter);
+
+signals:
+    /// Whether the active tool has a selection changed: a shape placed or dropped, a tool picked or dropped.
+    void selectionChanged(bool _bSelection);
 
 private:
     void install(QtTool *tool);

@@ -60,6 +60,41 @@ void QtToolSelect::setModeColors(const QColor &color)
     m_selectPen.setColor(color);
 }
 
+bool QtToolSelect::isDetached() const { return m_detached; }
+
+void QtToolSelect::setDetached(bool detached) { m_detached = detached; }
+
+bool QtToolSelect::hasSelection() const { return m_placed && !pixelRect().isEmpty(); }
+
+void QtToolSelect::setPlaced(bool placed)
+{
+    m_placed = placed;
+    followSelection();
+}
+
+void QtToolSelect::followSelection()
+{
+    const bool now = hasSelection();
+    if (now == m_hadSelection)
+        return;
+    m_hadSelection = now;
+    emit selectionChanged(now);
+}
+
+void QtToolSelect::resetSelection()
+{
+    m_drawing = false;
+    m_moving = false;
+    m_selectMode = true;
+    m_detached = false;
+    setModeColors(SelectColors::first());
+    m_image.reset();
+    clearShape();
+    m_rect = QRectF();
+    m_placed = false;
+    updateSelection();
+}
+
 std::shared_ptr<QvItemMarkSquare> QtToolSelect::newHandle()
 {
     // The canvas deletes its children when it goes; a handle it already deleted must not be deleted again.
@@ -120,6 +155,7 @@ void QtToolSelect::mousePressEvent(QMouseEvent *event)
 
 void QtToolSelect::toggleMode()
 {
+    m_detached = false;
     m_selectMode = !m_selectMode;
     setModeColors(m_selectMode ? SelectColors::first() : SelectColors::second());
     grab();
@@ -187,7 +223,10 @@ void QtToolSelect::keyPressEvent(QKeyEvent *event)
             stamp();
         break;
     case Qt::Key_Delete:
-        clearSelection();
+        if (m_detached && !m_selectMode)
+            resetSelection();
+        else
+            clearSelection();
         break;
     case Qt::Key_Left:
         moveShape(QPointF(-1, 0));
@@ -256,16 +295,71 @@ void QtToolSelect::stamp()
     updateSelection();
 }
 
+void QtToolSelect::deselect()
+{
+    if (m_placed && !m_selectMode && m_image)
+        stamp();
+    resetSelection();
+}
+
+bool QtToolSelect::cut()
+{
+    if (!hasSelection() || !canvas()->currentImage())
+        return false;
+    if (m_selectMode) {
+        // Lifted for the copy only, so that the clipboard gets the selected pixels as Copy gives them from a
+        // lifted selection rather than the whole image.
+        grab();
+        canvas()->copy();
+        m_image.reset();
+    } else {
+        canvas()->copy();
+        if (m_detached) {
+            resetSelection();
+            return true;
+        }
+        // The floating image is on the clipboard now; what stays is the outline over the document.
+        m_selectMode = true;
+        setModeColors(SelectColors::first());
+        m_image.reset();
+    }
+    clearSelection();
+    return true;
+}
+
+bool QtToolSelect::cropToSelection(const QColor &outside)
+{
+    const QtImage *current = canvas()->currentImage();
+    if (!current || !hasSelection())
+        return false;
+    const QRegion selected = region();
+    const QRect bounds = selected.boundingRect().intersected(current->rect());
+    if (bounds.isEmpty())
+        return false;
+    QImage cropped = current->copy(bounds);
+    const QRegion inside = selected.translated(-bounds.topLeft());
+    if (!cropped.isNull() && !QRegion(cropped.rect()).subtracted(inside).isEmpty()) {
+        // ClearRegion leaves mono and indexed pixels alone: they are set in the format tools paint in.
+        const QImage::Format paintable = ComposeLayer::paintableFormat(cropped);
+        if (paintable != cropped.format())
+            cropped = cropped.convertToFormat(paintable);
+        ClearRegion::fill(cropped, inside, true, cropped.hasAlphaChannel() ? QColor(Qt::transparent) : outside);
+    }
+    QtWidgetImage *target = canvas();
+    resetSelection();
+    return target->pushImage(cropped);
+}
+
 // ---------------------------------------------------------------- paste and copy
 
 void QtToolSelect::paste(const QImage &image)
 {
     m_drawing = true;
-    m_placed = true;
     m_selectMode = false;
     m_rect = QRectF(0, 0, image.width(), image.height());
     setModeColors(SelectColors::second());
     m_image = std::make_unique<QtImage>(image.copy());
+    setPlaced(true);
     updateSelection();
 }
 
@@ -305,6 +399,7 @@ void QtToolSelect::updateSelection()
     if (!both.isEmpty())
         canvas()->update(both);
     m_lastPainted = next;
+    followSelection();
 }
 
 void QtToolSelect::paint(QPainter *painter)

@@ -50,6 +50,27 @@ public:
     /// Moves the shape by whole image pixels.
     void moveShape(const QPointF &offset);
 
+    /// Drops the selection, leaving the pixels as they are; a floating image is stamped first, as Enter stamps it,
+    /// so nothing of it is lost. The tool then starts afresh, as if just picked.
+    void deselect();
+    /// The selected pixels put on the clipboard as Copy puts a lifted selection (cut to the shape), then the
+    /// selected area cleared as Delete clears it in select mode: one history state. In move mode the floating
+    /// image is what goes to the clipboard, and it is dropped; one from outside the document (setDetached) is
+    /// only taken to the clipboard, since nothing of the document lay under it. False without a selection.
+    bool cut();
+    /// One history state: the image cut to the selection's bounding rectangle (within the image), every pixel
+    /// outside the shape set to Qt::transparent when the image has an alpha channel, else to `outside`. Mono and
+    /// indexed images keep their format when the shape fills the rectangle, else come out in the format tools
+    /// paint in. A floating image is dropped, and the tool starts
+    /// afresh: its shape belonged to the old image. False, changing nothing, without a selection in the image.
+    bool cropToSelection(const QColor &outside);
+    /// Marks the floating image as coming from outside the document (Paste into): Delete and Cut then throw it
+    /// away instead of clearing pixels of the document. Ends when the mode is switched.
+    void setDetached(bool detached);
+    bool isDetached() const;
+    /// A shape is placed and covers at least one pixel.
+    bool hasSelection() const;
+
     bool isDrawing() const;
     bool isMoving() const;
     bool isPlaced() const;
@@ -60,6 +81,10 @@ public:
     const std::vector<std::shared_ptr<QvItemMarkSquare>> &handles() const;
     QPen selectPen() const;
     QBrush selectBrush() const;
+
+signals:
+    /// Whether the tool has a selection (hasSelection) changed.
+    void selectionChanged(bool _bSelection);
 
 protected:
     /// The tool's own part of a press, after the common part did not stop it.
@@ -72,6 +97,13 @@ protected:
     virtual void drawShape(QPainter *painter, double sx, double sy) const = 0;
     /// Where the handles go, in canvas coordinates, for the bounding rectangle `mapped` on the canvas.
     virtual QVector<QPointF> handlePositions(const QRectF &mapped) const = 0;
+    /// Forgets the shape's points (and the handles that belong to them).
+    virtual void clearShape() = 0;
+
+    void setPlaced(bool placed);
+    void setModeColors(const QColor &color);
+    /// Back to the state of a tool just picked: no shape, no floating image, select mode.
+    void resetSelection();
 
     /// Keeps `rect` equal to the shape's bounds; every change of the shape ends with it.
     void shapeChanged();
@@ -98,7 +130,8 @@ protected:
     std::vector<std::shared_ptr<QvItemMarkSquare>> m_handles;
 
 private:
-    void setModeColors(const QColor &color);
+    /// Emits selectionChanged when hasSelection() is no longer what it was last told.
+    void followSelection();
     void toggleMode();
     void grab();
     void startDrag();
@@ -107,6 +140,8 @@ private:
     /// The floating image scaled to `size`, rescaled only when the size differs from the last one.
     const QImage &scaledImage(const QSize &size);
 
+    bool m_detached = false;
+    bool m_hadSelection = false;
     QRect m_lastPainted;
     QImage m_scaled;
     QSize m_scaledFor;

@@ -66,10 +66,10 @@ void QtToolSelectBox::mouseDragEvent(QMouseEvent *event)
 void QtToolSelectBox::mouseReleaseEvent(QMouseEvent *)
 {
     m_moving = false;
-    updateSelection();
     // A release without a press before it (another button, or a press elsewhere) places nothing.
     if (m_drawing)
-        m_placed = true;
+        setPlaced(true);
+    updateSelection();
 }
 
 void QtToolSelectBox::paste(const QImage &image)
@@ -79,6 +79,19 @@ void QtToolSelectBox::paste(const QImage &image)
     m_corner2 = QPointF(image.width(), image.height());
     shapeChanged();
 }
+
+void QtToolSelectBox::select(const QRectF &rect)
+{
+    resetSelection();
+    m_drawing = true;
+    m_corner1 = rect.topLeft();
+    m_corner2 = QPointF(rect.x() + rect.width(), rect.y() + rect.height());
+    shapeChanged();
+    setPlaced(true);
+    updateSelection();
+}
+
+void QtToolSelectBox::clearShape() { m_corner1 = m_corner2 = QPointF(); }
 
 void QtToolSelectBox::translateShape(const QPointF &offset)
 {

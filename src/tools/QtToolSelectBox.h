@@ -16,6 +16,8 @@ public:
     void mouseReleaseEvent(QMouseEvent *event) override;
     /// Corners from (0, 0) to the image's size.
     void paste(const QImage &image) override;
+    /// Places the shape spanning `rect` in select mode, as a press, drag and release would.
+    void select(const QRectF &rect);
 
     QPointF corner1() const;
     QPointF corner2() const;
@@ -25,6 +27,7 @@ protected:
     void translateShape(const QPointF &offset) override;
     QRectF shapeBounds() const override;
     QVector<QPointF> handlePositions(const QRectF &mapped) const override;
+    void clearShape() override;
 
     QPointF m_corner1;
     QPointF m_corner2;

@@ -25,7 +25,7 @@ void QtToolSelectPolygon::pressShape(QMouseEvent *event)
     if (!m_placed) {
         m_points.append(m_last);
         m_handles.push_back(newHandle());
-        m_placed = event->modifiers() & Qt::ControlModifier;
+        setPlaced(event->modifiers().testFlag(Qt::ControlModifier));
     }
     shapeChanged();
     updateSelection();
@@ -73,6 +73,12 @@ void QtToolSelectPolygon::paint(QPainter *painter)
 }
 
 QRegion QtToolSelectPolygon::region() const { return QRegion(m_points.toPolygon(), Qt::OddEvenFill); }
+
+void QtToolSelectPolygon::clearShape()
+{
+    m_points.clear();
+    m_handles.clear();
+}
 
 void QtToolSelectPolygon::translateShape(const QPointF &offset) { m_points.translate(offset); }
 

@@ -30,6 +30,7 @@ protected:
     QRectF shapeBounds() const override;
     void drawShape(QPainter *painter, double sx, double sy) const override;
     QVector<QPointF> handlePositions(const QRectF &mapped) const override;
+    void clearShape() override;
 
 private:
     QPolygonF m_points;

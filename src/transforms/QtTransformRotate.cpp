@@ -2,6 +2,7 @@
 
 #include "ImageChannels.h"
 #include "ImageGeometry.h"
+#include "QuarterTurn.h"
 
 QtTransformRotate::QtTransformRotate(QtWidgetImage *widgetImage)
     : QtTransform(widgetImage)
@@ -16,6 +17,13 @@ bool QtTransformRotate::changesSize() const { return true; }
 
 QImage QtTransformRotate::compute(const QImage &source, RowBandRunner *runner)
 {
+    if (const int quarters = QuarterTurn::quartersOf(m_angle)) {
+        // Whole quarter turns move pixels without resampling: nothing is cropped or converted.
+        const QSize size = quarters == 2 ? source.size() : source.size().transposed();
+        if (!withinBudget(size, source.format()) || !fits(size, source.format()))
+            return QImage();
+        return QuarterTurn::turned(source, quarters);
+    }
     const QRect canvas = ImageGeometry::rotationCanvas(source.size(), m_angle);
     const QRect reach = ImageGeometry::rotationBounds(source.size(), m_angle);
     if (canvas.isEmpty())

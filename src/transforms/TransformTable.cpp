@@ -129,8 +129,8 @@ QVector<TransformRow> &TransformTable::table()
 {
     using M = QtTransformMediator;
     using N = TransformRow::Needs;
-    // Rotate, the inversions and the per-pixel transforms change mono and indexed images to 32 bits; combine
-    // always records 32-bit ARGB.
+    // Rotate (but by whole quarter turns), the inversions and the per-pixel transforms change mono and indexed
+    // images to 32 bits; combine always records 32-bit ARGB.
     static QVector<TransformRow> all {
         { M::Resize, "transformresize.png", QT_TRANSLATE_NOOP("TransformTable", "Resize"),
             QT_TRANSLATE_NOOP("TransformTable", "Resize and rescale the image"), N::AnyImage, false,

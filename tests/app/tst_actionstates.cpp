@@ -41,14 +41,15 @@ void TestActionStates::enabledStatesFollowDocuments()
     QVERIFY(showWindow());
     const QStringList documentActions { QStringLiteral("actionSave"), QStringLiteral("actionSaveAs"),
         QStringLiteral("actionPrint"), QStringLiteral("actionPrintPreview"), QStringLiteral("actionProperties"),
-        QStringLiteral("actionCopy"), QStringLiteral("actionTabbedView"), QStringLiteral("actionHistogram"),
-        QStringLiteral("action3DView") };
+        QStringLiteral("actionCopy"), QStringLiteral("actionSelectAll"), QStringLiteral("actionTabbedView"),
+        QStringLiteral("actionHistogram"), QStringLiteral("action3DView") };
     const QStringList documentMenus { QStringLiteral("menuTool"), QStringLiteral("menuTransform"),
         QStringLiteral("menuWindow"), QStringLiteral("menuZoom") };
     const QStringList documentBars { QStringLiteral("Tool"), QStringLiteral("Transform"), QStringLiteral("Window") };
     const QStringList alwaysActions { QStringLiteral("actionNew"), QStringLiteral("actionOpen"),
-        QStringLiteral("actionPaste"), QStringLiteral("actionSettings"), QStringLiteral("actionClose"),
-        QStringLiteral("actionWhatsThis"), QStringLiteral("actionHints"), QStringLiteral("actionAbout") };
+        QStringLiteral("actionPaste"), QStringLiteral("actionPasteInto"), QStringLiteral("actionSettings"),
+        QStringLiteral("actionClose"), QStringLiteral("actionWhatsThis"), QStringLiteral("actionHints"),
+        QStringLiteral("actionAbout") };
     const QStringList alwaysMenus { QStringLiteral("menuDock"), QStringLiteral("menuToolBar") };
     const QStringList alwaysBars { QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
         QStringLiteral("Help") };
@@ -148,6 +149,14 @@ void TestActionStates::noShortcutIsBoundTwice()
             clashes.append(it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(", ")));
     }
     QCOMPARE(clashes, QStringList());
+    // The Edit menu's selection commands each have their key.
+    const QMap<QString, QString> editKeys { { QStringLiteral("Ctrl+X"), QStringLiteral("actionCut/Cut") },
+        { QStringLiteral("Ctrl+A"), QStringLiteral("actionSelectAll/Select all") },
+        { QStringLiteral("Esc"), QStringLiteral("actionDeselect/Deselect") },
+        { QStringLiteral("Ctrl+Shift+X"), QStringLiteral("actionCropToSelection/Crop to selection") },
+        { QStringLiteral("Ctrl+Shift+V"), QStringLiteral("actionPasteInto/Paste into") } };
+    for (auto it = editKeys.constBegin(); it != editKeys.constEnd(); ++it)
+        QCOMPARE(owners.value(it.key()), QStringList { it.value() });
 
     // Ctrl+W closes the main window (File > Close); the untouched document goes quietly.
     QVERIFY(!owners.value(QKeySequence(QKeySequence::Close).toString()).isEmpty());

@@ -33,14 +33,18 @@ private slots:
 void TestActionTable::rulesJudgeTheActiveDocument_data()
 {
     QTest::addColumn<int>("rule");
-    // Enabled for: no document, opaque RGB, translucent ARGB, indexed.
+    // Enabled for: no document, opaque RGB, translucent ARGB, indexed, opaque RGB with a selection.
     QTest::addColumn<QVector<bool>>("expected");
-    QTest::newRow("always") << int(ActionRule::Always) << QVector<bool> { true, true, true, true };
-    QTest::newRow("with a document") << int(ActionRule::WithDocument) << QVector<bool> { false, true, true, true };
-    QTest::newRow("with alpha") << int(ActionRule::WithAlpha) << QVector<bool> { false, false, true, false };
-    QTest::newRow("without alpha") << int(ActionRule::WithoutAlpha) << QVector<bool> { false, true, false, true };
-    QTest::newRow("channel format") << int(ActionRule::ChannelFormat) << QVector<bool> { false, true, true, false };
-    QTest::newRow("owner") << int(ActionRule::Owner) << QVector<bool> { false, false, false, false };
+    QTest::newRow("always") << int(ActionRule::Always) << QVector<bool> { true, true, true, true, true };
+    QTest::newRow("with a document") << int(ActionRule::WithDocument)
+                                     << QVector<bool> { false, true, true, true, true };
+    QTest::newRow("with alpha") << int(ActionRule::WithAlpha) << QVector<bool> { false, false, true, false, false };
+    QTest::newRow("without alpha") << int(ActionRule::WithoutAlpha) << QVector<bool> { false, true, false, true, true };
+    QTest::newRow("channel format") << int(ActionRule::ChannelFormat)
+                                    << QVector<bool> { false, true, true, false, true };
+    QTest::newRow("with a selection") << int(ActionRule::WithSelection)
+                                      << QVector<bool> { false, false, false, false, true };
+    QTest::newRow("owner") << int(ActionRule::Owner) << QVector<bool> { false, false, false, false, false };
 }
 
 void TestActionTable::rulesJudgeTheActiveDocument()
@@ -48,12 +52,16 @@ void TestActionTable::rulesJudgeTheActiveDocument()
     QFETCH(int, rule);
     QFETCH(QVector<bool>, expected);
     const struct {
-        bool document, alpha, channels;
-    } kinds[] = { { false, false, true }, { true, false, true }, { true, true, true }, { true, false, false } };
-    for (int i = 0; i < 4; ++i) {
+        bool document, alpha, channels, selection;
+    } kinds[] = { { false, false, true, false }, { true, false, true, false }, { true, true, true, false },
+        { true, false, false, false }, { true, false, true, true } };
+    for (int i = 0; i < 5; ++i) {
         const auto &kind = kinds[i];
-        QCOMPARE(ActionTable::enabled(ActionRule(rule), kind.document, kind.alpha, kind.channels), expected.at(i));
+        QCOMPARE(ActionTable::enabled(ActionRule(rule), kind.document, kind.alpha, kind.channels, kind.selection),
+            expected.at(i));
     }
+    // A selection without a document enables nothing.
+    QVERIFY(!ActionTable::enabled(ActionRule::WithSelection, false, false, true, true));
 }
 
 void TestActionTable::everyToolRowMakesItsClass()

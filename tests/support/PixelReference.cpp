@@ -97,6 +97,29 @@ QImage mirrored(const QImage &source, bool horizontal, bool vertical)
     return target;
 }
 
+QImage quarterTurned(const QImage &source, int quarters)
+{
+    QImage turned = source;
+    for (int q = 0; q < quarters; ++q) {
+        const QImage from = turned;
+        QImage to(from.height(), from.width(), from.format());
+        to.setColorTable(from.colorTable());
+        to.fill(0);
+        const int w = from.width();
+        const int bytes = from.depth() / 8;
+        for (int y = 0; y < from.height(); ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (bytes == 0)
+                    to.setPixel(y, w - 1 - x, uint(from.pixelIndex(x, y)));
+                else
+                    std::memcpy(to.scanLine(w - 1 - x) + y * bytes, from.constScanLine(y) + x * bytes, size_t(bytes));
+            }
+        }
+        turned = to;
+    }
+    return turned;
+}
+
 QImage rotated(const QImage &image, double angle)
 {
     QImage source = image;

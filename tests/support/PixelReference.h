@@ -24,6 +24,10 @@ QImage mirrored(const QImage &source, bool horizontal, bool vertical);
 /// sources are first taken to 32 bits as the product does.
 QImage rotated(const QImage &source, double angle);
 
+/// `source` turned counter-clockwise by `quarters` quarter turns, one turn at a time: each pixel's stored bits
+/// (its index in mono images) moved from (x, y) to (y, w - 1 - x). Colour table kept.
+QImage quarterTurned(const QImage &source, int quarters);
+
 /// Smallest rectangle holding every pixel whose colour differs from `background`; empty when none.
 QRect contentRect(const QImage &image, const QColor &background);
 

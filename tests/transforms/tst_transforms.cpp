@@ -3,6 +3,7 @@
 #include "ImageFixtures.h"
 #include "ImageMemory.h"
 #include "PixelCompare.h"
+#include "PixelReference.h"
 #include "QtDialogTransformBlur.h"
 #include "QtDialogTransformFormat.h"
 #include "QtDialogTransformResize.h"
@@ -369,6 +370,57 @@ private slots:
     }
 
     // ------------------------------------------------------------------ format and channels
+
+    void quarterTurnPresetsAreLossless_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<int>("quarters");
+        // Black border rows on an opaque image and transparent ones with alpha are the background the painted
+        // rotation crops; half-transparent colours change when painted; indexed images went to 32 bits.
+        QImage bordered = ImageFixtures::photo(31, 17);
+        for (int x = 0; x < bordered.width(); ++x)
+            bordered.setPixel(x, 0, qRgb(0, 0, 0));
+        QImage translucent = ImageFixtures::randomImage(QImage::Format_ARGB32, 23, 14, 5);
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, translucent.height() - 1, 0);
+        const QImage indexed = ImageFixtures::photo(19, 12).convertToFormat(QImage::Format_Indexed8);
+        const QImage wide = ImageFixtures::randomImage(QImage::Format_RGBA64, 9, 6, 3);
+        const struct {
+            const char *name;
+            QImage image;
+        } images[] = { { "black border", bordered }, { "translucent", translucent }, { "indexed", indexed },
+            { "64-bit", wide } };
+        const struct {
+            const char *name;
+            int quarters;
+        } presets[] = { { "clockwise", 3 }, { "counter-clockwise", 1 }, { "half turn", 2 } };
+        for (const auto &image : images)
+            for (int i = 0; i < 3; ++i)
+                QTest::addRow("%s, %s", image.name, presets[i].name) << image.image << i << presets[i].quarters;
+    }
+
+    // The presets put their angle into the box; exact quarter turns move every pixel's bits unchanged, in the
+    // image's own format and size, as one undo step that undo takes back bit for bit.
+    void quarterTurnPresetsAreLossless()
+    {
+        QFETCH(QImage, image);
+        QFETCH(int, preset);
+        QFETCH(int, quarters);
+        auto canvas = canvasWith(image);
+        QtDialogTransformRotate *dialog = canvas->transformMediator()->dialogRotate();
+        whenShown(dialog, [dialog, preset] {
+            QCOMPARE(dialog->presetButtons().size(), 3);
+            dialog->presetButtons().at(preset)->click();
+            pressOk(dialog);
+        });
+        QVERIFY(canvas->transformMediator()->rotate());
+        QCOMPARE(dialog->angle(), 90.0 * quarters);
+        QCOMPARE(canvas->imageList()->count(), 2);
+        QCOMPARE_IMAGE_BITS(QImage(current(*canvas)), PixelReference::quarterTurned(image, quarters));
+        canvas->undo();
+        QCOMPARE_IMAGE_BITS(QImage(current(*canvas)), image);
+    }
 
     void formatDialogOpensOnTheCurrentFormat_data()
     {

@@ -11,6 +11,7 @@ public:
     explicit QtTransformRotate(QtWidgetImage *widgetImage);
     void setAngle(double angle);
     QString title() const override;
+    QString historyLabel(const QImage &source) const override;
 
 protected:
     QImage compute(const QImage &source, RowBandRunner *runner) override;

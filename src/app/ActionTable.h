@@ -28,6 +28,7 @@ enum class ActionId {
     DockPen,
     DockBrush,
     DockFont,
+    DockHistory,
     ZoomIn,
     ZoomOut,
     ZoomReset,

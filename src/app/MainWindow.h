@@ -15,6 +15,7 @@ class QMenu;
 class QMimeData;
 class QToolButton;
 class QtActionGroup;
+class QtDockWidgetHistory;
 class QtBrush;
 class QtFont;
 class QtMdiArea;
@@ -75,6 +76,8 @@ public:
     void pasteClipboard();
     void undo();
     void redo();
+    /// Undoes or redoes the active document to its history's state `index` in one step, as Undo and Redo do.
+    void goToState(int index);
     /// Runs the transform `id` (a QtTransformMediator::TransformId) on the active document.
     void runTransform(int id);
     void addRecentFile(const QString &fileName);
@@ -91,6 +94,7 @@ public:
     QtBrush *qtBrush() const;
     QtFont *qtFont() const;
     const AttributeDocks &docks() const;
+    QtDockWidgetHistory *historyDock() const;
     QMenu *recentMenu() const;
     QToolButton *recentButton() const;
 
@@ -131,6 +135,10 @@ private:
     QVector<QtToolBar *> m_toolBars;
     QtStatusBar *m_statusBar;
     AttributeDocks m_docks;
+    QtDockWidgetHistory *m_history;
+    /// The tool chosen last (a tool number, or one without a tool: none), which new documents start with; kept in
+    /// the settings file.
+    int m_lastTool = -1;
 
     std::map<ActionId, QAction *> m_actions;
     std::map<SubMenuId, QMenu *> m_subMenus;

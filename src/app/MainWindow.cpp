@@ -122,9 +122,11 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     // The editor makes no image that it would refuse to open, and Combine reads within the same budget.
     window->canvas()->transformMediator()->setBudget(m_opener->budget());
     new RecoveryWatch(m_recovery, window->canvas());
-    // A new document starts with the tool used last, in this run or the one before.
-    if (ToolTable::row(m_lastTool))
-        window->canvas()->toolMediator()->setTool(m_lastTool, qtPen(), qtBrush(), qtFont());
+    // The first document of a run picks up where the last run left off; later ones start without a tool, as the
+    // tool actions show once all documents are closed.
+    if (ToolTable::row(m_startTool))
+        window->canvas()->toolMediator()->setTool(m_startTool, qtPen(), qtBrush(), qtFont());
+    m_startTool = QtToolMediator::NoTool;
     m_mdiArea->addSubWindow(window);
     return window;
 }
@@ -696,6 +698,7 @@ void MainWindow::readSettings()
     bool isNumber = false;
     const int tool = settings.value(toolKey).toInt(&isNumber);
     m_lastTool = isNumber && ToolTable::row(tool) ? tool : int(QtToolMediator::NoTool);
+    m_startTool = m_lastTool;
 }
 
 void MainWindow::writeSettings()

@@ -136,9 +136,10 @@ private:
     QtStatusBar *m_statusBar;
     AttributeDocks m_docks;
     QtDockWidgetHistory *m_history;
-    /// The tool chosen last (a tool number, or one without a tool: none), which new documents start with; kept in
-    /// the settings file.
+    /// The tool chosen last (a tool number, or one without a tool: none), kept in the settings file.
     int m_lastTool = -1;
+    /// The tool the first document of the run starts with: the last one of the run before.
+    int m_startTool = -1;
 
     std::map<ActionId, QAction *> m_actions;
     std::map<SubMenuId, QMenu *> m_subMenus;

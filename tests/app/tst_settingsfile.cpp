@@ -366,7 +366,7 @@ void TestSettingsFile::attributesAndToolSurviveRestart()
     QCOMPARE(m_window->docks().font()->findChildren<QSpinBox *>().at(0)->value(), 5);
     QCOMPARE(m_window->docks().font()->findChildren<QSpinBox *>().at(1)->value(), 45);
     QVERIFY(m_window->docks().font()->findChildren<QCheckBox *>().at(0)->isChecked());
-    // A document opened now starts with the tool used last.
+    // The first document opened starts with the tool used last.
     m_window->openFile(m_dir.filePath(QStringLiteral("argb.png")));
     QCOMPARE(m_window->activeCanvas()->toolMediator()->toolId(), int(QtToolMediator::Rectangle));
     QVERIFY(action(QStringLiteral("actionTool%1").arg(int(QtToolMediator::Rectangle)))->isChecked());

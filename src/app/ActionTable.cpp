@@ -127,13 +127,16 @@ QVector<MenuTable> buildMenus()
             separator(),
             subMenu(SubMenuId::Dock, "dock.png", TR("Dock"), "menuDock", R::Always, true,
                 {
-                    // Shown and hidden through AttributeDocks, which also follows each dock closed another way.
+                    // Each follows its dock both ways (AttributeDocks::connectToggle), also when it is closed another
+                    // way.
                     { ActionId::DockPen, "actionDock0", nullptr, TR("Pen"), QKeySequence(),
                         TR("Hide/show dock widget pen"), R::Always, nullptr, true },
                     { ActionId::DockBrush, "actionDock1", nullptr, TR("Brush"), QKeySequence(),
                         TR("Hide/show dock widget brush"), R::Always, nullptr, true },
                     { ActionId::DockFont, "actionDock2", nullptr, TR("Font"), QKeySequence(),
                         TR("Hide/show dock widget font"), R::Always, nullptr, true },
+                    { ActionId::DockHistory, "actionDock3", nullptr, TR("History"), QKeySequence(),
+                        TR("Hide/show dock widget history"), R::Always, nullptr, true },
                 }),
             separator(),
             subMenu(SubMenuId::ToolBar, "toolbar.png", TR("ToolBar"), "menuToolBar", R::Always, true),

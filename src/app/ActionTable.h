@@ -33,6 +33,7 @@ enum class ActionId {
     DockPen,
     DockBrush,
     DockFont,
+    DockHistory,
     ZoomIn,
     ZoomOut,
     ZoomReset,

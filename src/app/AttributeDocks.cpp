@@ -1,8 +1,12 @@
 #include "AttributeDocks.h"
 
+#include "AttributeSettings.h"
+#include "QtBrush.h"
 #include "QtDockWidgetBrush.h"
 #include "QtDockWidgetFont.h"
 #include "QtDockWidgetPen.h"
+#include "QtFont.h"
+#include "QtPen.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -60,4 +64,21 @@ void AttributeDocks::writeGeometry(QSettings &settings) const
     settings.setValue(penGeometryKey, m_pen->saveGeometry());
     settings.setValue(brushGeometryKey, m_brush->saveGeometry());
     settings.setValue(fontGeometryKey, m_font->saveGeometry());
+}
+
+void AttributeDocks::readAttributes(const QSettings &settings)
+{
+    AttributeSettings::readPen(m_pen->qtPen(), settings);
+    AttributeSettings::readBrush(m_brush->qtBrush(), settings);
+    AttributeSettings::readFont(m_font->qtFont(), settings);
+    m_pen->showModel();
+    m_brush->showModel();
+    m_font->showModel();
+}
+
+void AttributeDocks::writeAttributes(QSettings &settings) const
+{
+    AttributeSettings::writePen(*m_pen->qtPen(), settings);
+    AttributeSettings::writeBrush(*m_brush->qtBrush(), settings);
+    AttributeSettings::writeFont(*m_font->qtFont(), settings);
 }

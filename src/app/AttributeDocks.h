@@ -28,10 +28,14 @@ public:
     /// The three dock geometry keys; a missing key restores nothing.
     void readGeometry(const QSettings &settings);
     void writeGeometry(QSettings &settings) const;
+    /// The attributes of the three models (AttributeSettings), shown in the docks once read.
+    void readAttributes(const QSettings &settings);
+    void writeAttributes(QSettings &settings) const;
 
-private:
+    /// Ties one dock to its action both ways, as connectToggles does for the three.
     static void connectToggle(QDockWidget *dock, QAction *action);
 
+private:
     QtDockWidgetPen *m_pen;
     QtDockWidgetBrush *m_brush;
     QtDockWidgetFont *m_font;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ActionTable.h"
+#include "DialogFolders.h"
 #include "DisplaySettings.h"
 #include "HistoryBudget.h"
 #include "ImageOpener.h"
@@ -11,10 +12,12 @@
 #include "QtDialogProperties.h"
 #include "QtDockWidgetBrush.h"
 #include "QtDockWidgetFont.h"
+#include "QtDockWidgetHistory.h"
 #include "QtDockWidgetPen.h"
 #include "QtFileDialogOpenS.h"
 #include "QtFont.h"
 #include "QtImage.h"
+#include "QtImageList.h"
 #include "QtMdiArea.h"
 #include "QtMdiWindow.h"
 #include "QtPen.h"
@@ -52,6 +55,10 @@
 
 static void initResources() { Q_INIT_RESOURCE(quillmark); }
 
+namespace {
+const QString toolKey = QStringLiteral("Tool");
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags())
     , m_docks(this)
@@ -64,6 +71,11 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_statusBar = new QtStatusBar(this);
     setStatusBar(m_statusBar);
+
+    // Below the font dock; it lists the active document's history.
+    m_history = new QtDockWidgetHistory(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_history);
+    connect(m_history, &QtDockWidgetHistory::stateChosen, this, &MainWindow::goToState);
 
     m_recentFiles = new RecentFiles(this);
     connect(m_recentFiles, &RecentFiles::changed, this, &MainWindow::showRecentFiles);
@@ -116,6 +128,11 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     // The editor makes no image that it would refuse to open, and Combine reads within the same budget.
     window->canvas()->transformMediator()->setBudget(m_opener->budget());
     new RecoveryWatch(m_recovery, window->canvas());
+    // The first document of a run picks up where the last run left off; later ones start without a tool, as the
+    // tool actions show once all documents are closed.
+    if (ToolTable::row(m_startTool))
+        window->canvas()->toolMediator()->setTool(m_startTool, qtPen(), qtBrush(), qtFont());
+    m_startTool = QtToolMediator::NoTool;
     m_mdiArea->addSubWindow(window);
     return window;
 }
@@ -251,6 +268,8 @@ QtFont *MainWindow::qtFont() const { return m_docks.font()->qtFont(); }
 
 const AttributeDocks &MainWindow::docks() const { return m_docks; }
 
+QtDockWidgetHistory *MainWindow::historyDock() const { return m_history; }
+
 QMenu *MainWindow::recentMenu() const { return m_recentMenu; }
 
 QToolButton *MainWindow::recentButton() const { return m_recentButton; }
@@ -265,6 +284,7 @@ void MainWindow::updateActions()
     // active again yet, and the document's actions must not go grey under the user.
     m_activeWindow = qobject_cast<QtMdiWindow *>(m_mdiArea->currentSubWindow());
     m_activeCanvas = m_activeWindow ? m_activeWindow->canvas() : nullptr;
+    m_history->setImageList(m_activeCanvas ? m_activeCanvas->imageList() : nullptr);
     m_filesMenu->clear();
     const bool hasRecent = !m_recentFiles->isEmpty();
     m_recentMenu->setEnabled(hasRecent);
@@ -523,6 +543,7 @@ void MainWindow::triggerTool(QAction *action, bool checked)
         return;
     QtToolMediator *mediator = m_activeCanvas->toolMediator();
     const int id = action->data().toInt();
+    m_lastTool = checked && ToolTable::row(id) ? id : int(QtToolMediator::NoTool);
     if (checked && id != QtToolMediator::NoTool) {
         mediator->setTool(id, qtPen(), qtBrush(), qtFont());
         if (QtTool *tool = mediator->tool())
@@ -574,6 +595,14 @@ void MainWindow::redo()
     }
 }
 
+void MainWindow::goToState(int index)
+{
+    if (m_activeCanvas) {
+        m_activeCanvas->moveToState(index);
+        updateActions();
+    }
+}
+
 // ---------------------------------------------------------------- file commands
 
 void MainWindow::newImage()
@@ -603,8 +632,11 @@ void MainWindow::openFiles()
     }
     dialog.setNameFilters({ tr("Image files (*.bmp *.png *.jpg *.jpeg)"),
         tr("All images (%1)").arg(patterns.join(QLatin1Char(' '))), tr("All files (*)") });
+    DialogFolders::instance().startIn(dialog, DialogFolders::open);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (!dialog.selectedFiles().isEmpty())
+        DialogFolders::instance().remember(DialogFolders::open, dialog.selectedFiles().constFirst());
     for (const QString &fileName : dialog.selectedFiles())
         openFile(fileName);
 }
@@ -686,9 +718,15 @@ void MainWindow::readSettings()
     m_geometryRestored = restoreGeometry(settings.value(QStringLiteral("WindowGeometry")).toByteArray());
     restoreState(settings.value(QStringLiteral("WindowState")).toByteArray(), 0);
     m_docks.readGeometry(settings);
+    m_docks.readAttributes(settings);
     DisplaySettings::instance()->set(DisplaySettings::Values::read(settings));
     m_saveOptions = SaveOptions::read(settings);
     m_recentFiles->read(settings);
+    DialogFolders::instance().read(settings);
+    bool isNumber = false;
+    const int tool = settings.value(toolKey).toInt(&isNumber);
+    m_lastTool = isNumber && ToolTable::row(tool) ? tool : int(QtToolMediator::NoTool);
+    m_startTool = m_lastTool;
 }
 
 void MainWindow::writeSettings()
@@ -699,9 +737,15 @@ void MainWindow::writeSettings()
     settings.setValue(QStringLiteral("WindowGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("WindowState"), saveState(0));
     m_docks.writeGeometry(settings);
+    m_docks.writeAttributes(settings);
     DisplaySettings::instance()->values().write(settings);
     m_saveOptions.write(settings);
     m_recentFiles->write(settings);
+    DialogFolders::instance().write(settings);
+    if (!ToolTable::row(m_lastTool))
+        settings.remove(toolKey);
+    else
+        settings.setValue(toolKey, m_lastTool);
     settings.sync();
 }
 
@@ -714,6 +758,7 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     buildMenus();
     m_docks.connectToggles(action(ActionId::DockPen), action(ActionId::DockBrush), action(ActionId::DockFont));
+    AttributeDocks::connectToggle(m_history, action(ActionId::DockHistory));
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateActions);
     readSettings();
     // Without a saved geometry the first window starts maximised: between the tool bars and the docks the

@@ -15,6 +15,7 @@ class QMenu;
 class QMimeData;
 class QToolButton;
 class QtActionGroup;
+class QtDockWidgetHistory;
 class QtBrush;
 class QtFont;
 class QtMdiArea;
@@ -76,6 +77,8 @@ public:
     void pasteClipboard();
     void undo();
     void redo();
+    /// Undoes or redoes the active document to its history's state `index` in one step, as Undo and Redo do.
+    void goToState(int index);
     /// Runs the transform `id` (a QtTransformMediator::TransformId) on the active document.
     void runTransform(int id);
     /// Makes a new tool of `id` (a QtToolMediator::ToolId) active on the active document, as its tool action
@@ -95,6 +98,7 @@ public:
     QtBrush *qtBrush() const;
     QtFont *qtFont() const;
     const AttributeDocks &docks() const;
+    QtDockWidgetHistory *historyDock() const;
     QMenu *recentMenu() const;
     QToolButton *recentButton() const;
 
@@ -137,6 +141,11 @@ private:
     QVector<QtToolBar *> m_toolBars;
     QtStatusBar *m_statusBar;
     AttributeDocks m_docks;
+    QtDockWidgetHistory *m_history;
+    /// The tool chosen last (a tool number, or one without a tool: none), kept in the settings file.
+    int m_lastTool = -1;
+    /// The tool the first document of the run starts with: the last one of the run before.
+    int m_startTool = -1;
 
     std::map<ActionId, QAction *> m_actions;
     std::map<SubMenuId, QMenu *> m_subMenus;

@@ -1,5 +1,6 @@
 #include "QtProcedureClose.h"
 
+#include "DialogFolders.h"
 #include "MainWindow.h"
 #include "QtDialogSaveOptions.h"
 #include "QtFileDialogSave.h"
@@ -47,13 +48,21 @@ bool QtProcedureClose::saveAs()
 {
     QtWidgetImage *canvas = m_mdiWindow->canvas();
     QtFileDialogSave dialog(m_mdiWindow);
-    dialog.selectFile(canvas->fileName());
+    // The folder this dialog was last used in, with the document's own name; the first time, its own folder.
+    const QString lastFolder = DialogFolders::instance().folder(DialogFolders::saveAs);
+    if (lastFolder.isEmpty()) {
+        dialog.selectFile(canvas->fileName());
+    } else {
+        dialog.setDirectory(lastFolder);
+        dialog.selectFile(QFileInfo(canvas->fileName()).fileName());
+    }
     dialog.setNameFilters({ tr("Png files (*.png)"), tr("Bmp files (*.bmp)"), tr("Jpeg files (*.jpg *.jpeg)") });
     dialog.selectNameFilter(tr("Png files (*.png)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     // A failed Save As keeps the document's old name, so the message names the file that was asked for.
     const QString fileName = dialog.selectedFiles().constFirst();
+    DialogFolders::instance().remember(DialogFolders::saveAs, fileName);
     SaveOptions &options = m_mdiWindow->mainWindow()->saveOptions();
     const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
     if (SaveOptions::choiceFor(format) != SaveOptions::Nothing) {
@@ -62,7 +71,11 @@ bool QtProcedureClose::saveAs()
             return false;
         options = ask.options();
     }
-    return reportFailure(canvas->saveAs(fileName, options), fileName);
+    const bool saved = reportFailure(canvas->saveAs(fileName, options), fileName);
+    // A file written under a new name is one the user is likely to come back to, as an opened one.
+    if (saved)
+        m_mdiWindow->mainWindow()->addRecentFile(canvas->fileName());
+    return saved;
 }
 
 QMessageBox::StandardButton QtProcedureClose::question()

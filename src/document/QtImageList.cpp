@@ -159,6 +159,7 @@ struct QtImageList::State {
     int dotsPerMeterY = 0;
     QPoint offset;
     qreal devicePixelRatio = 1.0;
+    QString label;
     quint64 serial = ++s_serial;
     qint64 cacheBytes = 0;
     qint64 *const counter;
@@ -192,33 +193,37 @@ void QtImageList::appendState(const QImage &image)
 }
 
 // Takes the copy before touching the list: `image` may well be one of the states about to go.
-void QtImageList::reset(const QImage &image)
+void QtImageList::reset(const QImage &image, const QString &label)
 {
     const QImage incoming = image;
     m_guard = QImage();
     m_editedTiles.clear();
     m_states.clear();
     appendState(incoming);
+    m_states.back()->label = label;
     m_index = 0;
     m_clean = 0;
     m_guard = live();
     noteAllChanged();
+    announce();
 }
 
-void QtImageList::resetUnsaved(const QImage &image)
+void QtImageList::resetUnsaved(const QImage &image, const QString &label)
 {
-    reset(image);
+    reset(image, label);
     m_clean = -1;
 }
 
-void QtImageList::push(const QImage &image)
+void QtImageList::push(const QImage &image, const QString &label)
 {
     const QImage incoming = image;
     if (m_states.empty()) {
         appendState(incoming);
+        m_states.back()->label = label;
         m_index = 0;
         m_guard = live();
         noteAllChanged();
+        announce();
         return;
     }
     // A new state always follows the current one; anything undone beyond it is gone.
@@ -233,12 +238,14 @@ void QtImageList::push(const QImage &image)
     if (count() >= maxCount)
         dropFront();
     appendState(incoming);
+    m_states.back()->label = label;
     ++m_index;
     m_guard = live();
     enforceBudget();
+    announce();
 }
 
-QtImage *QtImageList::pushInPlace(const QRegion &area)
+QtImage *QtImageList::pushInPlace(const QRegion &area, const QString &label)
 {
     if (m_states.empty())
         return nullptr;
@@ -250,8 +257,11 @@ QtImage *QtImageList::pushInPlace(const QRegion &area)
     if (count() >= maxCount)
         dropFront();
     appendState(pixels);
+    m_states.back()->label = label;
     ++m_index;
-    return editInPlace(area);
+    QtImage *image = editInPlace(area);
+    announce();
+    return image;
 }
 
 QtImage *QtImageList::editInPlace(const QRegion &area)
@@ -294,22 +304,29 @@ void QtImageList::truncate(int n)
         m_index = -1;
         m_clean = -1;
         noteAllChanged();
+        announce();
         return;
     }
-    if (m_index >= n)
+    const bool moved = m_index >= n;
+    if (moved)
         makeCurrent(n - 1);
     // The saved state is the first (reset() makes it the only one; dropping from the front moves it down or
     // drops it), so it is cut off only with everything, above.
     while (count() > n)
         m_states.pop_back();
+    emit statesChanged();
+    if (moved)
+        emit indexChanged(m_index);
 }
 
 bool QtImageList::undo()
 {
     if (m_states.size() <= 1)
         return false;
-    if (m_index > 0)
+    if (m_index > 0) {
         makeCurrent(m_index - 1);
+        emit indexChanged(m_index);
+    }
     return true;
 }
 
@@ -317,8 +334,21 @@ bool QtImageList::redo()
 {
     if (m_states.size() <= 1)
         return false;
-    if (m_index < count() - 1)
+    if (m_index < count() - 1) {
         makeCurrent(m_index + 1);
+        emit indexChanged(m_index);
+    }
+    return true;
+}
+
+bool QtImageList::moveTo(int i)
+{
+    if (i < 0 || i >= count())
+        return false;
+    if (i != m_index) {
+        makeCurrent(i);
+        emit indexChanged(m_index);
+    }
     return true;
 }
 
@@ -342,6 +372,14 @@ QtImage *QtImageList::current() const { return at(m_index); }
 int QtImageList::count() const { return int(m_states.size()); }
 
 int QtImageList::index() const { return m_index; }
+
+QString QtImageList::label(int i) const { return i >= 0 && i < count() ? state(i).label : QString(); }
+
+void QtImageList::announce()
+{
+    emit statesChanged();
+    emit indexChanged(m_index);
+}
 
 int QtImageList::cleanIndex() const { return m_clean; }
 
@@ -406,6 +444,7 @@ bool QtImageList::dropOldest()
     else
         return false;
     emit statesDropped(1);
+    emit statesChanged();
     return true;
 }
 

@@ -31,21 +31,26 @@ public:
     explicit QtImageList(QObject *parent = nullptr);
     ~QtImageList() override;
 
-    void reset(const QImage &image);
+    /// Every state carries a label that says what made it ("Open", "Line", "Resize 50 %"), for the user to
+    /// find it again; it may be empty.
+    void reset(const QImage &image, const QString &label = QString());
     /// Like `reset`, for an image that matches no file (recovered work): it counts as modified.
-    void resetUnsaved(const QImage &image);
-    void push(const QImage &image);
+    void resetUnsaved(const QImage &image, const QString &label = QString());
+    void push(const QImage &image, const QString &label = QString());
     /// Records a new state equal to the current one and returns the current image, which the caller may then
     /// change in place inside `area` (image coordinates), and nowhere else, until its next call on this list.
     /// The tiles under `area` are copied for the other states first, so a tight area (a stroke's footprint
     /// rather than its bounding box) costs less; tiles left unchanged are given back later. Null while empty.
-    QtImage *pushInPlace(const QRegion &area);
+    QtImage *pushInPlace(const QRegion &area, const QString &label = QString());
     /// Widens the area the caller may change in place in the current state (the next segment of a stroke).
     QtImage *editInPlace(const QRegion &area);
     void truncate(int n);
     /// True whenever the list holds more than one state, whether or not the position moved.
     bool undo();
     bool redo();
+    /// Makes state `i` current in one step, as that many undos or redos would. False, moving nothing, when `i`
+    /// is outside the list.
+    bool moveTo(int i);
 
     /// The state at `i`. States other than the current one are built whole on first request and kept until
     /// they become current or go; changing them changes nothing in the history.
@@ -53,6 +58,8 @@ public:
     QtImage *current() const;
     int count() const;
     int index() const;
+    /// The label of state `i`; empty outside the list.
+    QString label(int i) const;
 
     /// The state recorded by `reset()` (the image as opened or saved), or -1 once it has been dropped or cut
     /// off, so that undoing far enough after states were dropped does not look like the saved image.
@@ -79,6 +86,11 @@ public:
 signals:
     /// States were dropped to keep all histories within their budget.
     void statesDropped(int _iCount);
+    /// States were added, dropped or replaced; labels and count may differ. Not emitted for in-place edits of
+    /// the current state, so a stroke costs its listeners one call.
+    void statesChanged();
+    /// The current position moved (undo, redo, a new state, a reset).
+    void indexChanged(int _iIndex);
 
 private:
     struct Tile;
@@ -100,6 +112,8 @@ private:
     void dropBack();
     void materialise(State &s) const;
     void enforceBudget();
+    /// Tells listeners that the states and the position may both have changed.
+    void announce();
     void noteChanged(const std::vector<int> &tiles);
     void noteAllChanged();
 

@@ -73,7 +73,7 @@ bool QtWidgetImage::loadFile(const QString &fileName)
     m_colorSpace = image.colorSpace();
     m_metadata
         = image.isNull() ? PhotoMetadata() : PhotoMetadata::readFile(fileName, QFileInfo(fileName).suffix().toLatin1());
-    m_imageList->reset(image);
+    m_imageList->reset(image, tr("Open"));
     // The document still opens, empty, so the user can see which file it was.
     if (currentImage()->isNull())
         emit messageReported(tr("\"%1\" could not be read: %2").arg(fileName, error));
@@ -88,13 +88,18 @@ QString QtWidgetImage::nextUntitledName()
     return tr("Unknown %1").arg(s_untitledCounter);
 }
 
-bool QtWidgetImage::setImage(const QImage &image) { return setImage(image, nextUntitledName()); }
+bool QtWidgetImage::setImage(const QImage &image) { return adoptImage(image, nextUntitledName(), tr("New")); }
 
 bool QtWidgetImage::setImage(const QImage &image, const QString &fileName)
 {
+    return adoptImage(image, fileName, tr("Open"));
+}
+
+bool QtWidgetImage::adoptImage(const QImage &image, const QString &fileName, const QString &label)
+{
     m_fileName = fileName;
     m_colorSpace = image.colorSpace();
-    m_imageList->reset(image);
+    m_imageList->reset(image, label);
     zoomReset();
     updateUndoRedo();
     return hasImage();
@@ -107,7 +112,7 @@ bool QtWidgetImage::restoreUnsaved(const QImage &image, const QString &fileName)
         m_fileName = fileName;
     else if (m_fileName.isEmpty())
         m_fileName = nextUntitledName();
-    m_imageList->resetUnsaved(image);
+    m_imageList->resetUnsaved(image, tr("Recovered"));
     zoomReset();
     updateUndoRedo();
     return hasImage();
@@ -128,7 +133,7 @@ bool QtWidgetImage::save(const SaveOptions &options)
         emit messageReported(tr("\"%1\" was saved without its photo metadata: %2").arg(m_fileName, metadataNote));
     // Saving by suffix stays as it is, but losing transparency is worth a word.
     const bool lostAlpha = !ImageFile::keepsAlpha(m_fileName) && ImageFile::hasTransparentPixels(*image);
-    m_imageList->reset(*image);
+    m_imageList->reset(*image, tr("Save"));
     updateUndoRedo();
     if (lostAlpha) {
         emit messageReported(tr("\"%1\" was saved without transparency: %2 files cannot hold it.")
@@ -153,7 +158,7 @@ bool QtWidgetImage::saveAs(const QString &fileName, const SaveOptions &options)
 
 QString QtWidgetImage::saveErrorString() const { return m_saveError; }
 
-bool QtWidgetImage::pushImage(const QImage &image)
+bool QtWidgetImage::pushImage(const QImage &image, const QString &label)
 {
     if (image.isNull()) {
         emit messageReported(tr("Not enough memory: the change was not recorded."));
@@ -162,16 +167,16 @@ bool QtWidgetImage::pushImage(const QImage &image)
     if (m_imageList->index() + 1 < m_imageList->count())
         m_imageList->truncate(m_imageList->index() + 1);
     const QSize before = m_imageList->current() ? m_imageList->current()->size() : QSize();
-    m_imageList->push(image);
+    m_imageList->push(image, label);
     if (m_imageList->current()->size() != before)
         zoomBy(1.0);
     updateUndoRedo();
     return true;
 }
 
-QtImage *QtWidgetImage::pushImageInPlace()
+QtImage *QtWidgetImage::pushImageInPlace(const QString &label)
 {
-    QtImage *image = m_imageList->pushInPlace(QRegion());
+    QtImage *image = m_imageList->pushInPlace(QRegion(), label);
     updateUndoRedo();
     return image;
 }
@@ -189,6 +194,14 @@ void QtWidgetImage::undo()
 void QtWidgetImage::redo()
 {
     if (m_imageList->redo()) {
+        zoomBy(1.0);
+        updateUndoRedo();
+    }
+}
+
+void QtWidgetImage::moveToState(int index)
+{
+    if (m_imageList->moveTo(index)) {
         zoomBy(1.0);
         updateUndoRedo();
     }

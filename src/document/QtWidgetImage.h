@@ -61,14 +61,18 @@ public:
     /// The one entry point through which edits reach the document: records one undo step. A null image (a
     /// copy that could not be allocated) is refused: nothing is recorded, the document stays as it was, the
     /// user is told (messageReported) and the result is false.
-    bool pushImage(const QImage &image);
+    /// `label` says what made the state (the tool's or transform's name), as the history lists it.
+    bool pushImage(const QImage &image, const QString &label = QString());
     /// Records a new state equal to the current one, to be changed in place by editImageInPlace (one stroke),
     /// and returns it; only the tiles an edit touches are copied for the older states. Null without an image.
-    QtImage *pushImageInPlace();
+    QtImage *pushImageInPlace(const QString &label = QString());
     /// The current image, which the caller may change inside `area` (image coordinates) and nowhere else.
     QtImage *editImageInPlace(const QRect &area);
     void undo();
     void redo();
+    /// Goes to state `index` of the history in one step and refreshes as undo and redo do; nothing happens for
+    /// an index outside the history.
+    void moveToState(int index);
     void setUndoRedoActions(QAction *undoAction, QAction *redoAction);
     /// After every change of the history: undo and redo, the modified mark, `documentChanged`.
     void updateUndoRedo();
@@ -169,6 +173,7 @@ private:
     void endDrag();
     void refreshUndoRedo();
     QString nextUntitledName();
+    bool adoptImage(const QImage &image, const QString &fileName, const QString &label);
     void ensureBackground(QImage::Format format);
     /// `image` tagged with the document's colour profile where its format can hold one, sharing its pixels.
     QImage withProfile(const QImage &image) const;

@@ -7,8 +7,10 @@
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
 #include "SystemMemory.h"
+#include "ToolTable.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -75,7 +77,7 @@ void QtTool::commit(const QImage &layer, const QRect &area)
         // A painter cannot draw on mono or indexed pixels; the shape would be lost without a word.
         QtImage copy(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
         ComposeLayer::over(copy, layer, covered);
-        m_canvas->pushImage(copy);
+        m_canvas->pushImage(copy, historyLabel());
         return;
     }
     // Composed into the recorded state itself: the history copies the tiles under the shape, not the image.
@@ -95,7 +97,7 @@ QtImage *QtTool::recordInPlace()
         m_canvas->reportMessage(tr("Not enough memory: the change was not recorded."));
         return nullptr;
     }
-    QtImage *target = m_canvas->pushImageInPlace();
+    QtImage *target = m_canvas->pushImageInPlace(historyLabel());
     // The copy is made by the first write. Where the machine overcommits memory, or the process's control group
     // caps it, asking for it always succeeds and touching it kills the process: it must fit in what is left.
     const bool copied = target && !target->isDetached();
@@ -112,6 +114,15 @@ QtImage *QtTool::recordInPlace()
 void QtTool::commitOverlay(const QRect &area) { commit(*m_overlay, area); }
 
 QtWidgetImage *QtTool::canvas() const { return m_canvas; }
+
+QString QtTool::historyLabel() const
+{
+    const char *className = metaObject()->className();
+    for (const ToolRow &row : ToolTable::rows())
+        if (qstrcmp(row.className, className) == 0)
+            return QCoreApplication::translate("ToolTable", row.text);
+    return QString();
+}
 
 QAction *QtTool::action() const { return m_action; }
 

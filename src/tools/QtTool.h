@@ -51,6 +51,8 @@ public:
     void commitOverlay(const QRect &area = QRect());
 
     QtWidgetImage *canvas() const;
+    /// What the history calls the states this tool records: its name in the tool table.
+    QString historyLabel() const;
     QAction *action() const;
     QRectF rect() const;
     QtImage *overlay() const;

@@ -30,7 +30,7 @@ void QtToolFlood::mousePressEvent(QMouseEvent *event)
         // Mono and indexed pixels cannot take a colour: the fill works on the colour copy the other tools paint on.
         QtImage filled(current->convertToFormat(format));
         FloodFill::fill(filled, seed, color);
-        canvas()->pushImage(filled);
+        canvas()->pushImage(filled, historyLabel());
         return;
     }
     QtImage *target = recordInPlace();

@@ -30,7 +30,7 @@ void QtToolPointEraser::mousePressEvent(QMouseEvent *event)
     const QtImage *current = canvas()->currentImage();
     if (erasingFormat(*current) == current->format()) {
         m_target = recordInPlace();
-    } else if (canvas()->pushImage(current->convertToFormat(erasingFormat(*current)))) {
+    } else if (canvas()->pushImage(current->convertToFormat(erasingFormat(*current)), historyLabel())) {
         m_target = canvas()->currentImage();
     } else {
         m_target = nullptr;

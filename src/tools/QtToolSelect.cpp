@@ -261,7 +261,7 @@ void QtToolSelect::clearSelection()
         // setPixelColor cannot change mono or indexed pixels: Delete works on their RGB form, as drawing does.
         QtImage copy(current->convertToFormat(ComposeLayer::paintableFormat(*current)));
         ClearRegion::clear(copy, region(), !m_selectMode);
-        canvas()->pushImage(copy);
+        canvas()->pushImage(copy, historyLabel());
     } else if (const QtImage *target = recordInPlace()) {
         // Cleared in the recorded state itself: the history copies only the tiles that change.
         const QRect changed = m_selectMode ? region().boundingRect().intersected(target->rect()) : target->rect();

@@ -58,12 +58,16 @@ void QtTransform::apply()
         return;
     const QImage result = m_result;
     m_result = QImage();
-    m_widgetImage->pushImage(result);
+    const QtImage *current = m_widgetImage->imageList()->current();
+    const QString label = current ? historyLabel(*current) : title();
+    m_widgetImage->pushImage(result, label);
     if (changesSize())
         m_widgetImage->zoomReset();
     m_widgetImage->update();
     m_status = Applied;
 }
+
+QString QtTransform::historyLabel(const QImage &) const { return title(); }
 
 QtTransform::Status QtTransform::status() const { return m_status; }
 

@@ -48,6 +48,9 @@ public:
     QtWidgetImage *widgetImage() const;
     /// The name of the transform as the Transform menu shows it.
     virtual QString title() const = 0;
+    /// What the history calls the state a run on `source` records: the title, with the values that tell one run
+    /// from another where they are short.
+    virtual QString historyLabel(const QImage &source) const;
 
 protected:
     /// Builds the result from `source`, running its bands through `runner`. Returns a null image when the

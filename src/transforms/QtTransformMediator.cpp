@@ -1,5 +1,6 @@
 #include "QtTransformMediator.h"
 
+#include "DialogFolders.h"
 #include "ImageDecoder.h"
 #include "QtDialogTransformBlur.h"
 #include "QtDialogTransformColorReduction.h"
@@ -142,9 +143,11 @@ bool QtTransformMediator::combine()
         files.setAcceptMode(QFileDialog::AcceptOpen);
         files.setFileMode(QFileDialog::ExistingFile);
         files.setNameFilter(tr("Image files (*.bmp *.png *.jpg *.jpeg)"));
+        DialogFolders::instance().startIn(files, DialogFolders::combine);
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
             return false;
         fileName = files.selectedFiles().constFirst();
+        DialogFolders::instance().remember(DialogFolders::combine, fileName);
     }
     // Read for this run only.
     QString why;

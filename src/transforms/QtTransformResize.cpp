@@ -11,6 +11,18 @@ void QtTransformResize::setSize(const QSize &size) { m_size = size; }
 
 QSize QtTransformResize::size() const { return m_size; }
 
+QString QtTransformResize::historyLabel(const QImage &source) const
+{
+    // A proportional resize by a whole percentage reads best as that percentage; anything else as the size.
+    if (!source.isNull()) {
+        const int percent = qRound(100.0 * m_size.width() / source.width());
+        if (percent > 0 && qRound(source.width() * percent / 100.0) == m_size.width()
+            && qRound(source.height() * percent / 100.0) == m_size.height())
+            return tr("Resize %1 %").arg(percent);
+    }
+    return tr("Resize %1 × %2").arg(m_size.width()).arg(m_size.height());
+}
+
 QString QtTransformResize::title() const { return tr("Resize"); }
 
 bool QtTransformResize::changesSize() const { return true; }

@@ -13,6 +13,7 @@ public:
     void setSize(const QSize &size);
     QSize size() const;
     QString title() const override;
+    QString historyLabel(const QImage &source) const override;
 
 protected:
     QImage compute(const QImage &source, RowBandRunner *runner) override;

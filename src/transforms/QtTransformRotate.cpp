@@ -11,6 +11,8 @@ QtTransformRotate::QtTransformRotate(QtWidgetImage *widgetImage)
 
 void QtTransformRotate::setAngle(double angle) { m_angle = angle; }
 
+QString QtTransformRotate::historyLabel(const QImage &) const { return tr("Rotate %1°").arg(m_angle); }
+
 QString QtTransformRotate::title() const { return tr("Rotate"); }
 
 bool QtTransformRotate::changesSize() const { return true; }

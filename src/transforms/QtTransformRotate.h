@@ -12,6 +12,7 @@ public:
     explicit QtTransformRotate(QtWidgetImage *widgetImage);
     void setAngle(double angle);
     QString title() const override;
+    QString historyLabel(const QImage &source) const override;
 
 protected:
     QImage compute(const QImage &source, RowBandRunner *runner) override;

@@ -175,7 +175,8 @@ void QtDialog3DView::cut(CutByHigh::Direction direction)
         if (highScale > 0)
             result = CutByHigh::cut(m_image, m_component->currentIndex(), m_high->value() / highScale, direction);
     }
-    if (!result.isNull() && m_canvas->pushImage(result))
+    const QString label = direction == CutByHigh::Up ? tr("Cut by high up") : tr("Cut by high down");
+    if (!result.isNull() && m_canvas->pushImage(result, label))
         showDocument();
 }
 

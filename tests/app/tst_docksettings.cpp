@@ -7,6 +7,7 @@
 #include "QtDialogSettings.h"
 #include "QtDockWidgetBrush.h"
 #include "QtDockWidgetFont.h"
+#include "QtDockWidgetHistory.h"
 #include "QtDockWidgetPen.h"
 #include "QtFont.h"
 #include "QtMdiArea.h"
@@ -74,12 +75,15 @@ QDockWidget *dockOf(const MainWindow &window, int which)
         return window.docks().pen();
     case 1:
         return window.docks().brush();
-    default:
+    case 2:
         return window.docks().font();
+    default:
+        return window.historyDock();
     }
 }
 
-const ActionId dockActions[] = { ActionId::DockPen, ActionId::DockBrush, ActionId::DockFont };
+const ActionId dockActions[] = { ActionId::DockPen, ActionId::DockBrush, ActionId::DockFont, ActionId::DockHistory };
+const int dockCount = int(sizeof dockActions / sizeof *dockActions);
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
@@ -192,6 +196,7 @@ void TestDockSettings::dockTogglesFollowBothWays_data()
     QTest::newRow("pen") << 0;
     QTest::newRow("brush") << 1;
     QTest::newRow("font") << 2;
+    QTest::newRow("history") << 3;
 }
 
 void TestDockSettings::dockTogglesFollowBothWays()
@@ -213,8 +218,8 @@ void TestDockSettings::dockTogglesFollowBothWays()
     // Closed by its own close button: the menu follows.
     dock->close();
     QVERIFY(!toggle->isChecked());
-    // The other two are not touched.
-    for (int other = 0; other < 3; ++other) {
+    // The others are not touched.
+    for (int other = 0; other < dockCount; ++other) {
         if (other != which) {
             QVERIFY(m_window->action(dockActions[other])->isChecked());
             QVERIFY(dockOf(*m_window, other)->isVisible());
@@ -240,6 +245,7 @@ void TestDockSettings::dockGeometrySurvivesRestart()
     QTRY_COMPARE(font->pos(), QPoint(300, 240));
     const QRect floated = font->geometry();
     m_window->action(ActionId::DockPen)->trigger();
+    m_window->action(ActionId::DockHistory)->trigger();
     const QByteArray penGeometry = m_window->docks().pen()->saveGeometry();
     m_window.reset();
 
@@ -256,6 +262,8 @@ void TestDockSettings::dockGeometrySurvivesRestart()
     QTRY_COMPARE(font->geometry(), floated);
     QVERIFY(m_window->docks().pen()->isHidden());
     QVERIFY(!m_window->action(ActionId::DockPen)->isChecked());
+    QVERIFY(m_window->historyDock()->isHidden());
+    QVERIFY(!m_window->action(ActionId::DockHistory)->isChecked());
     QVERIFY(m_window->action(ActionId::DockFont)->isChecked());
 }
 

@@ -3,10 +3,23 @@
 #include "FilePermissionsEnforced.h"
 #include "MainWindowFixture.h"
 #include "QtApplication.h"
+#include "QtBrush.h"
+#include "QtDockWidgetBrush.h"
+#include "QtDockWidgetFont.h"
+#include "QtDockWidgetPen.h"
+#include "QtFont.h"
+#include "QtMdiWindow.h"
+#include "QtPen.h"
+#include "QtToolMediator.h"
+#include "QtWidgetImage.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
@@ -26,7 +39,70 @@ private slots:
     void savedGeometryIsRestored();
     void geometryFromALargerScreenFitsThisOne();
     void readOnlySettingsAreRead();
+    void attributesAndToolSurviveRestart();
+    void badAttributeValuesKeepDefaults_data();
+    void badAttributeValuesKeepDefaults();
 };
+
+namespace {
+
+QString stopsText(const QGradientStops &stops)
+{
+    QStringList text;
+    for (const QGradientStop &stop : stops)
+        text << QStringLiteral("%1:%2").arg(stop.first).arg(stop.second.name(QColor::HexArgb));
+    return text.join(QLatin1Char(' '));
+}
+
+/// Every attribute the settings file keeps, one line each, to compare whole sets at once.
+QStringList attributes(const QtPen &pen, const QtBrush &brush, const QtFont &font)
+{
+    return { QStringLiteral("pen color %1").arg(pen.color().name(QColor::HexArgb)),
+        QStringLiteral("pen width %1").arg(pen.width()), QStringLiteral("pen cap %1").arg(pen.capStyleIndex()),
+        QStringLiteral("pen join %1").arg(pen.joinStyleIndex()), QStringLiteral("pen style %1").arg(pen.styleIndex()),
+        QStringLiteral("pen antialiasing %1").arg(pen.antialiasing()), QStringLiteral("pen pick %1").arg(pen.pick()),
+        QStringLiteral("brush color %1").arg(brush.color().name(QColor::HexArgb)),
+        QStringLiteral("brush style %1").arg(brush.styleIndex()),
+        QStringLiteral("brush gradient %1").arg(brush.useGradient()),
+        QStringLiteral("brush kind %1").arg(brush.gradientKind()),
+        QStringLiteral("brush linear %1").arg(stopsText(brush.linearGradient().stops())),
+        QStringLiteral("brush radial %1").arg(stopsText(brush.radialGradient().stops())),
+        QStringLiteral("brush radius %1").arg(brush.radius()),
+        QStringLiteral("brush antialiasing %1").arg(brush.antialiasing()),
+        QStringLiteral("brush pick %1").arg(brush.pick()), QStringLiteral("font %1").arg(font.toString()),
+        QStringLiteral("font color %1").arg(font.color().name(QColor::HexArgb)),
+        QStringLiteral("font horizontal %1").arg(font.horizontalIndex()),
+        QStringLiteral("font vertical %1").arg(font.verticalIndex()),
+        QStringLiteral("font box %1").arg(font.boundingRectangle()),
+        QStringLiteral("font margin %1").arg(font.margin()), QStringLiteral("font rotation %1").arg(font.rotation()),
+        QStringLiteral("font antialiasing %1").arg(font.antialiasing()),
+        QStringLiteral("font pick %1").arg(font.pick()) };
+}
+
+QStringList attributes(const MainWindow &window)
+{
+    return attributes(*window.qtPen(), *window.qtBrush(), *window.qtFont());
+}
+
+QStringList defaultAttributes()
+{
+    const QtPen pen;
+    const QtBrush brush;
+    const QtFont font;
+    return attributes(pen, brush, font);
+}
+
+QStringList attributeKeys(const QSettings &settings)
+{
+    QStringList keys;
+    for (const QString &key : settings.childKeys())
+        if (key.startsWith(QLatin1String("Pen")) || key.startsWith(QLatin1String("Brush"))
+            || key.startsWith(QLatin1String("Font")) || key == QLatin1String("Tool"))
+            keys << key;
+    return keys;
+}
+
+}
 
 void TestSettingsFile::settingsRoundTrip()
 {
@@ -238,6 +314,121 @@ void TestSettingsFile::readOnlySettingsAreRead()
         QCOMPARE(settings.value(QStringLiteral("RecentList")).toStringList(), QStringList { rgb });
     }
     QFile::remove(written);
+}
+
+// The attributes of the three docks and the tool used last come back at the next start, in the models and in the
+// docks' controls; the file holds only what differs from the defaults.
+void TestSettingsFile::attributesAndToolSurviveRestart()
+{
+    QVERIFY(showWindow());
+    QtPen *pen = m_window->qtPen();
+    pen->setColor(QColor(1, 2, 3));
+    pen->setWidth(7);
+    pen->setCapStyleIndex(2);
+    pen->setJoinStyleIndex(2);
+    pen->setStyleIndex(3);
+    pen->setAntialiasing(true);
+    pen->setPick(false);
+    QtBrush *brush = m_window->qtBrush();
+    brush->setColor(QColor(4, 5, 6));
+    brush->setStyleIndex(9);
+    brush->setUseGradient(true);
+    brush->setGradient(QtBrush::Circular, { { 0.0, Qt::green }, { 0.5, Qt::white }, { 1.0, Qt::black } });
+    brush->setGradient(QtBrush::Vertical, { { 0.0, Qt::blue }, { 1.0, Qt::yellow } });
+    brush->setRadius(12);
+    brush->setAntialiasing(true);
+    brush->setPick(true);
+    QtFont *font = m_window->qtFont();
+    QFont chosen(QStringLiteral("DejaVu Serif"), 17);
+    chosen.setItalic(true);
+    *font = chosen;
+    font->setColor(QColor(7, 8, 9));
+    font->setHorizontalIndex(0);
+    font->setVerticalIndex(2);
+    font->setBoundingRectangle(true);
+    font->setMargin(5);
+    font->setRotation(45);
+    font->setAntialiasing(true);
+    font->setPick(true);
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    action(QStringLiteral("actionTool%1").arg(int(QtToolMediator::Rectangle)))->trigger();
+    const QStringList chosenAttributes = attributes(*m_window);
+    QVERIFY(chosenAttributes != defaultAttributes());
+    m_window.reset();
+
+    resetApplicationValues();
+    QVERIFY(showWindow());
+    QCOMPARE(attributes(*m_window), chosenAttributes);
+    // The docks show what was read.
+    QCOMPARE(m_window->docks().pen()->findChild<QSpinBox *>()->value(), 7);
+    QCOMPARE(m_window->docks().pen()->findChildren<QComboBox *>().at(2)->currentIndex(), 3);
+    QCOMPARE(m_window->docks().brush()->findChild<QSpinBox *>()->value(), 12);
+    QCOMPARE(m_window->docks().font()->findChildren<QSpinBox *>().at(0)->value(), 5);
+    QCOMPARE(m_window->docks().font()->findChildren<QSpinBox *>().at(1)->value(), 45);
+    QVERIFY(m_window->docks().font()->findChildren<QCheckBox *>().at(0)->isChecked());
+    // The first document opened starts with the tool used last.
+    m_window->openFile(m_dir.filePath(QStringLiteral("argb.png")));
+    QCOMPARE(m_window->activeCanvas()->toolMediator()->toolId(), int(QtToolMediator::Rectangle));
+    QVERIFY(action(QStringLiteral("actionTool%1").arg(int(QtToolMediator::Rectangle)))->isChecked());
+
+    // Values set back to their defaults leave the file.
+    const QtPen freshPen;
+    m_window->qtPen()->setColor(freshPen.color());
+    m_window->qtPen()->setWidth(freshPen.width());
+    m_window.reset();
+    const QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+    const QStringList keys = attributeKeys(settings);
+    QVERIFY2(!keys.contains(QStringLiteral("PenWidth")) && !keys.contains(QStringLiteral("PenColor")),
+        qPrintable(keys.join(QLatin1Char(' '))));
+    QCOMPARE(settings.value(QStringLiteral("Tool")).toInt(), int(QtToolMediator::Rectangle));
+    QVERIFY(keys.contains(QStringLiteral("PenCapStyle")));
+    QVERIFY(keys.contains(QStringLiteral("BrushLinearGradient")));
+    QVERIFY(keys.contains(QStringLiteral("Font")));
+}
+
+void TestSettingsFile::badAttributeValuesKeepDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("pen colour no colour") << "PenColor" << QVariant(QStringLiteral("banana"));
+    QTest::newRow("pen colour empty") << "PenColor" << QVariant(QString());
+    QTest::newRow("pen width 0") << "PenWidth" << QVariant(0);
+    QTest::newRow("pen width past 1000") << "PenWidth" << QVariant(5000);
+    QTest::newRow("pen width no number") << "PenWidth" << QVariant(QStringLiteral("wide"));
+    QTest::newRow("pen cap past the table") << "PenCapStyle" << QVariant(3);
+    QTest::newRow("pen style negative") << "PenStyle" << QVariant(-1);
+    QTest::newRow("pen antialiasing no flag") << "PenAntialiasing" << QVariant(QStringLiteral("maybe"));
+    QTest::newRow("brush style past the table") << "BrushStyle" << QVariant(15);
+    QTest::newRow("brush radius past 100") << "BrushRadius" << QVariant(101);
+    QTest::newRow("gradient kind unknown") << "BrushGradientKind" << QVariant(7);
+    QTest::newRow("gradient stop past 1")
+        << "BrushLinearGradient" << QVariant(QStringList { "0.5 #ff0000ff", "2 #ffffffff" });
+    QTest::newRow("gradient stop no colour") << "BrushRadialGradient" << QVariant(QStringList { "0 #ff0000ff", "1 x" });
+    QTest::newRow("gradient stops no list") << "BrushRadialGradient" << QVariant(QStringLiteral("nonsense"));
+    QTest::newRow("font no description") << "Font" << QVariant(QStringLiteral("a,b,c,d"));
+    QTest::newRow("font alignment past the table") << "FontHorizontalAlignment" << QVariant(3);
+    QTest::newRow("font margin negative") << "FontMargin" << QVariant(-1);
+    QTest::newRow("font rotation no number") << "FontRotation" << QVariant(QStringLiteral("x"));
+    QTest::newRow("tool without a tool") << "Tool" << QVariant(99);
+    QTest::newRow("tool no number") << "Tool" << QVariant(QStringLiteral("Line"));
+}
+
+// A value that names nothing the docks offer leaves its default, and the file written at the end drops it.
+void TestSettingsFile::badAttributeValuesKeepDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    {
+        QSettings settings(QtApplication::settingsFileName(), QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    QVERIFY(showWindow());
+    QCOMPARE(attributes(*m_window), defaultAttributes());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    QCOMPARE(m_window->activeCanvas()->toolMediator()->toolId(), int(QtToolMediator::NoTool));
+    m_window.reset();
+    const QSettings written(QtApplication::settingsFileName(), QSettings::IniFormat);
+    QCOMPARE(attributeKeys(written), QStringList());
 }
 
 QUILLMARK_MAINWINDOW_TEST_MAIN(TestSettingsFile)

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "DialogFolders.h"
 #include "QtApplication.h"
 #include "QtMdiArea.h"
 #include "QtMdiWindow.h"
@@ -39,6 +40,8 @@ void resetApplicationValues()
     app->transparentColor1 = Qt::gray;
     app->transparentColor2 = Qt::darkGray;
     app->transparentDimension = 2;
+    // One set per process, which a real run reads once: each test starts without remembered folders.
+    DialogFolders::instance().clear();
 }
 
 void MainWindowFixture::initTestCase()

@@ -13,6 +13,8 @@ public:
     /// The font chosen last (the initial one until the user accepts another). QWidget::font() stays the
     /// button's own.
     QFont chosenFont() const { return m_font; }
+    /// What the dialog starts from next; emits nothing.
+    void setChosenFont(const QFont &font) { m_font = font; }
 
 signals:
     /// Only for a font the user accepted in the dialog.

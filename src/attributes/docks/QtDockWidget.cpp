@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <vector>
 
 QtDockWidget::QtDockWidget(const QString &title, QWidget *parent)
     : QDockWidget(title, parent)
@@ -50,6 +52,20 @@ void QtDockWidget::resetOpacity(QLabel *label, QDoubleSpinBox *box, bool enabled
     box->setValue(1.0);
     box->setEnabled(enabled);
 }
+
+void QtDockWidget::showModel()
+{
+    if (!m_showModel || !widget())
+        return;
+    QList<QWidget *> controls = widget()->findChildren<QWidget *>();
+    std::vector<QSignalBlocker> blockers;
+    blockers.reserve(size_t(controls.size()));
+    for (QWidget *control : qAsConst(controls))
+        blockers.emplace_back(control);
+    m_showModel();
+}
+
+void QtDockWidget::setModelView(const std::function<void()> &show) { m_showModel = show; }
 
 void QtDockWidget::finish(QGroupBox *box)
 {

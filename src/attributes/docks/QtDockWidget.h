@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <functional>
 
 class QDoubleSpinBox;
 class QGridLayout;
@@ -16,6 +17,10 @@ public:
     QtDockWidget(const QString &title, QWidget *parent);
     ~QtDockWidget() override;
 
+    /// Brings every control up to date with the dock's model, after the model was changed behind the dock's
+    /// back (restored from the settings file), without writing the model.
+    void showModel();
+
 protected:
     /// A label in column 0 and control in column 1 of row, both carrying whatsThis.
     static QLabel *addRow(QGridLayout *grid, int row, const QString &label, QWidget *control, const QString &whatsThis);
@@ -27,4 +32,9 @@ protected:
     static void resetOpacity(QLabel *label, QDoubleSpinBox *box, bool enabled);
     /// Makes box the dock's contents and fixes the dock's height to that of its contents.
     void finish(QGroupBox *box);
+    /// How showModel() sets the controls; the controls' signals are blocked while it runs.
+    void setModelView(const std::function<void()> &show);
+
+private:
+    std::function<void()> m_showModel;
 };

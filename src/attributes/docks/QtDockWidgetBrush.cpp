@@ -68,6 +68,16 @@ QtDockWidgetBrush::QtDockWidgetBrush(QWidget *parent)
     connect(antialiasing, &QCheckBox::clicked, brush, &QtBrush::setAntialiasing);
     connect(pick, &QCheckBox::clicked, brush, &QtBrush::setPick);
     connect(brush, &QtBrush::colorChanged, m_colorButton, &QtPushButtonColor::setColor);
+    setModelView([this, brush, useColor, style, useGradient, gradient, radius, antialiasing, pick] {
+        useColor->setChecked(!brush->useGradient());
+        useGradient->setChecked(brush->useGradient());
+        m_colorButton->setColor(brush->color());
+        style->setCurrentIndex(brush->styleIndex());
+        gradient->update();
+        radius->setValue(brush->radius());
+        antialiasing->setChecked(brush->antialiasing());
+        pick->setChecked(brush->pick());
+    });
 }
 
 QtDockWidgetBrush::~QtDockWidgetBrush() { delete m_brush; }

@@ -84,6 +84,17 @@ QtDockWidgetFont::QtDockWidgetFont(QWidget *parent)
     connect(antialiasing, &QCheckBox::clicked, font, &QtFont::setAntialiasing);
     connect(pick, &QCheckBox::clicked, font, &QtFont::setPick);
     connect(font, &QtFont::colorChanged, m_colorButton, &QtPushButtonColor::setColor);
+    setModelView([this, font, fontButton, horizontal, vertical, bounding, margin, rotation, antialiasing, pick] {
+        fontButton->setChosenFont(*font);
+        m_colorButton->setColor(font->color());
+        horizontal->setCurrentIndex(font->horizontalIndex());
+        vertical->setCurrentIndex(font->verticalIndex());
+        bounding->setChecked(font->boundingRectangle());
+        margin->setValue(font->margin());
+        rotation->setValue(qBound(0, qRound(font->rotation()), INT_MAX));
+        antialiasing->setChecked(font->antialiasing());
+        pick->setChecked(font->pick());
+    });
 }
 
 QtDockWidgetFont::~QtDockWidgetFont() { delete m_font; }

@@ -68,6 +68,15 @@ QtDockWidgetPen::QtDockWidgetPen(QWidget *parent)
     connect(antialiasing, &QCheckBox::clicked, pen, &QtPen::setAntialiasing);
     connect(pick, &QCheckBox::clicked, pen, &QtPen::setPick);
     connect(pen, &QtPen::colorChanged, m_colorButton, &QtPushButtonColor::setColor);
+    setModelView([this, pen, width, cap, join, style, antialiasing, pick] {
+        m_colorButton->setColor(pen->color());
+        width->setValue(pen->width());
+        cap->setCurrentIndex(pen->capStyleIndex());
+        join->setCurrentIndex(pen->joinStyleIndex());
+        style->setCurrentIndex(pen->styleIndex());
+        antialiasing->setChecked(pen->antialiasing());
+        pick->setChecked(pen->pick());
+    });
 }
 
 QtDockWidgetPen::~QtDockWidgetPen() { delete m_pen; }

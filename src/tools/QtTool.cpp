@@ -117,6 +117,8 @@ QtWidgetImage *QtTool::canvas() const { return m_canvas; }
 
 QString QtTool::historyLabel() const
 {
+    if (!m_stateLabel.isEmpty())
+        return m_stateLabel;
     const char *className = metaObject()->className();
     for (const ToolRow &row : ToolTable::rows())
         if (qstrcmp(row.className, className) == 0)

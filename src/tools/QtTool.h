@@ -51,7 +51,8 @@ public:
     void commitOverlay(const QRect &area = QRect());
 
     QtWidgetImage *canvas() const;
-    /// What the history calls the states this tool records: its name in the tool table.
+    /// What the history calls the states this tool records: its name in the tool table, or what a command
+    /// of the tool has put in m_stateLabel for the state it records.
     QString historyLabel() const;
     QAction *action() const;
     QRectF rect() const;
@@ -99,6 +100,7 @@ protected:
     QRectF m_rect;
     std::unique_ptr<QtImage> m_overlay;
     QRect m_lastPreview;
+    QString m_stateLabel;
 
 private:
     friend class QtToolMediator;

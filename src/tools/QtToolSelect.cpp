@@ -323,7 +323,9 @@ bool QtToolSelect::cut()
         setModeColors(SelectColors::first());
         m_image.reset();
     }
+    m_stateLabel = tr("Cut");
     clearSelection();
+    m_stateLabel.clear();
     return true;
 }
 
@@ -347,7 +349,7 @@ bool QtToolSelect::cropToSelection(const QColor &outside)
     }
     QtWidgetImage *target = canvas();
     resetSelection();
-    return target->pushImage(cropped);
+    return target->pushImage(cropped, tr("Crop to selection"));
 }
 
 // ---------------------------------------------------------------- paste and copy

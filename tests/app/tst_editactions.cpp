@@ -136,6 +136,9 @@ void TestEditActions::commandsByTheirKeys()
     }
     QCOMPARE_IMAGE_BITS(QImage(*canvas->currentImage()), expected);
     QCOMPARE(canvas->imageList()->count(), effect == QLatin1String("unchanged") ? 1 : 2);
+    // The history names the state after the command, not after the selection tool that made it.
+    if (effect != QLatin1String("unchanged"))
+        QCOMPARE(canvas->imageList()->label(1), QString::fromLatin1(QTest::currentDataTag()));
     const bool kept = effect == QLatin1String("cleared");
     QCOMPARE(action(QStringLiteral("actionCut"))->isEnabled(), kept);
     QCOMPARE(action(QStringLiteral("actionDeselect"))->isEnabled(), kept);

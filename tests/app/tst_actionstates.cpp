@@ -12,6 +12,7 @@
 #include "ToolTable.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -196,6 +197,8 @@ void TestActionStates::toolKeysWorkOnlyOnTheCanvas_data()
     QTest::newRow("font dock's text") << QStringLiteral("text") << QStringLiteral("wolf")
                                       << int(QtToolMediator::NoTool);
     QTest::newRow("pen dock's width") << QStringLiteral("width") << QStringLiteral("pw") << int(QtToolMediator::NoTool);
+    QTest::newRow("brush dock's check box")
+        << QStringLiteral("check box") << QStringLiteral("w") << int(QtToolMediator::NoTool);
 }
 
 // The tools' single keys pick a tool while the canvas has the focus; typed into a dock's field they are text (or
@@ -215,6 +218,8 @@ void TestActionStates::toolKeysWorkOnlyOnTheCanvas()
         target = text;
     else if (focus == QLatin1String("width"))
         target = m_window->findChild<QDockWidget *>(QStringLiteral("Pen"))->findChild<QSpinBox *>();
+    else if (focus == QLatin1String("check box"))
+        target = m_window->findChild<QDockWidget *>(QStringLiteral("Brush"))->findChild<QCheckBox *>();
     QVERIFY(target);
     const QString before = text->text();
     target->activateWindow();

@@ -36,6 +36,10 @@ QImage shaded(QImage::Format format)
         for (int start = 0; start < 64; start += 11)
             painter.drawLine(start, 30, start + 17, 47);
     }
+    // Fully transparent pixels of many colours: alike when premultiplied, whatever their stored colour.
+    for (int y = 40; y < 48; ++y)
+        for (int x = 52; x < 64; ++x)
+            image.setPixel(x, y, qRgba(x * 4, y * 5, 100, 0));
     return image.convertToFormat(format);
 }
 
@@ -114,7 +118,8 @@ void TestWandTool::clickSelectsSimilarArea()
     QFETCH(int, tolerance);
     QFETCH(bool, eightConnected);
     const QImage image = shaded(QImage::Format(format));
-    for (const QPoint &seed : { QPoint(2, 2), QPoint(20, 20), QPoint(46, 34), QPoint(5, 40), QPoint(33, 28) }) {
+    for (const QPoint &seed :
+        { QPoint(2, 2), QPoint(20, 20), QPoint(46, 34), QPoint(5, 40), QPoint(33, 28), QPoint(57, 44) }) {
         CanvasDriver canvas(image);
         canvas.brush.setTolerance(tolerance);
         canvas.brush.setEightConnected(eightConnected);

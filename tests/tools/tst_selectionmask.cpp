@@ -3,6 +3,7 @@
 #include "SelectionMask.h"
 
 #include <QSet>
+#include <climits>
 #include <QtTest>
 #include <random>
 #include <set>

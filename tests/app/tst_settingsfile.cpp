@@ -169,8 +169,9 @@ void TestSettingsFile::savedGeometryIsRestored()
     QCOMPARE(m_window->geometry(), saved);
     m_window.reset();
 
-    // A saved geometry that happens to be the one the window has before its first show is still restored.
-    const QRect preset(200, 150, 800, 600);
+    // A saved geometry that happens to be the one the window has before its first show is still restored. The
+    // window cannot be shorter than its stacked docks, of fixed height, ask for.
+    const QRect preset(200, 150, 800, 720);
     m_window = std::make_unique<MainWindow>();
     m_window->setGeometry(preset);
     m_window->show();

@@ -123,6 +123,9 @@ QtMdiWindow *MainWindow::addDocumentWindow(QtMdiWindow *window)
     });
     // A selection dropped onto the document is outlined with the shared pen, as the selection tools are.
     window->canvas()->setPenModel(qtPen());
+    // The tools' single-key shortcuts work while the canvas has the focus.
+    for (QAction *tool : qAsConst(m_toolActions))
+        window->canvas()->addAction(tool);
     connect(
         window->canvas()->transformMediator(), &QtTransformMediator::transformFailed, this, &MainWindow::showMessage);
     // The editor makes no image that it would refuse to open, and Combine reads within the same budget.
@@ -487,6 +490,14 @@ void MainWindow::addToolRows(QMenu *menu)
         action->setWhatsThis(QCoreApplication::translate("ToolTable", tool.whatsThis));
         action->setObjectName(QStringLiteral("actionTool%1").arg(tool.id));
         action->setData(int(tool.id));
+        if (tool.shortcut) {
+            const QKeySequence key(QCoreApplication::translate("ToolTable", tool.shortcut));
+            action->setShortcut(key);
+            // A bare letter must not take typing from a text field: it counts only while a canvas has the
+            // keyboard focus, and every canvas carries these actions for it (addDocumentWindow).
+            action->setShortcutContext(Qt::WidgetShortcut);
+            action->setToolTip(tr("%1 (%2)").arg(action->text(), key.toString(QKeySequence::NativeText)));
+        }
         connect(action, &QAction::triggered, this, [this, action](bool checked) { triggerTool(action, checked); });
         m_toolGroup->addAction(action);
         m_toolActions.append(action);

@@ -27,6 +27,8 @@ const QString brushRadialGradientKey = QStringLiteral("BrushRadialGradient");
 const QString brushRadiusKey = QStringLiteral("BrushRadius");
 const QString brushAntialiasingKey = QStringLiteral("BrushAntialiasing");
 const QString brushPickKey = QStringLiteral("BrushPick");
+const QString brushToleranceKey = QStringLiteral("BrushTolerance");
+const QString brushEightConnectedKey = QStringLiteral("BrushEightConnected");
 const QString fontKey = QStringLiteral("Font");
 const QString fontColorKey = QStringLiteral("FontColor");
 const QString fontHorizontalKey = QStringLiteral("FontHorizontalAlignment");
@@ -170,6 +172,10 @@ void AttributeSettings::readBrush(QtBrush *brush, const QSettings &settings)
         brush->setAntialiasing(flag);
     if (readBool(settings, brushPickKey, &flag))
         brush->setPick(flag);
+    if (readInt(settings, brushToleranceKey, 0, 100, &number))
+        brush->setTolerance(number);
+    if (readBool(settings, brushEightConnectedKey, &flag))
+        brush->setEightConnected(flag);
     int kind = brush->gradientKind();
     readInt(settings, brushGradientKindKey, QtBrush::Circular, QtBrush::Vertical, &kind);
     // setGradient also makes its kind current, so the kind read is set last, with the stops it already has.
@@ -196,6 +202,8 @@ void AttributeSettings::writeBrush(const QtBrush &brush, QSettings &settings)
     put(settings, brushRadiusKey, brush.radius(), fresh.radius());
     put(settings, brushAntialiasingKey, brush.antialiasing(), fresh.antialiasing());
     put(settings, brushPickKey, brush.pick(), fresh.pick());
+    put(settings, brushToleranceKey, brush.tolerance(), fresh.tolerance());
+    put(settings, brushEightConnectedKey, brush.eightConnected(), fresh.eightConnected());
 }
 
 void AttributeSettings::readFont(QtFont *font, const QSettings &settings)

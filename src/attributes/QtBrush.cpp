@@ -45,6 +45,23 @@ void QtBrush::setColor(const QColor &color)
     emit colorChanged(color);
 }
 
+void QtBrush::setTolerance(int tolerance)
+{
+    tolerance = qBound(0, tolerance, 100);
+    if (tolerance == m_tolerance)
+        return;
+    m_tolerance = tolerance;
+    emit toleranceChanged(tolerance);
+}
+
+void QtBrush::setEightConnected(bool eightConnected)
+{
+    if (eightConnected == m_eightConnected)
+        return;
+    m_eightConnected = eightConnected;
+    emit eightConnectedChanged(eightConnected);
+}
+
 int QtBrush::styleIndex() const
 {
     const int value = style();

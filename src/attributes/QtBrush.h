@@ -36,6 +36,14 @@ public:
     // Corner radius of rectangles, in pixels.
     int radius() const { return m_radius; }
     void setRadius(int radius) { m_radius = radius; }
+    // How far, in percent (0 to 100), a pixel's colour may be from the clicked one for the flood fill and the magic
+    // wand to take it: 0 takes the clicked colour only.
+    int tolerance() const { return m_tolerance; }
+    void setTolerance(int tolerance);
+    // Whether the flood fill and the magic wand spread across pixel corners too (8-connected) rather than only
+    // to the left, right, up and down (4-connected).
+    bool eightConnected() const { return m_eightConnected; }
+    void setEightConnected(bool eightConnected);
 
     // Rows of the dock's combo box: row i is Qt::BrushStyle i; gradient and texture styles show as the last row,
     // and every index past the table selects it.
@@ -61,6 +69,8 @@ public:
 
 signals:
     void colorChanged(const QColor &_cBrush);
+    void toleranceChanged(int _iTolerance);
+    void eightConnectedChanged(bool _bEightConnected);
 
 private:
     static bool isLinear(int kind) { return kind == Horizontal || kind == Vertical; }
@@ -70,8 +80,9 @@ private:
     bool m_pick = false;
     int m_gradientKind = Circular;
     int m_radius = 0;
+    int m_tolerance = 0;
+    bool m_eightConnected = false;
     double m_opacity = 1.0;
     QLinearGradient m_linearGradient;
     QRadialGradient m_radialGradient;
 };
-

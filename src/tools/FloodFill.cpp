@@ -1,6 +1,7 @@
 #include "FloodFill.h"
 
 #include "PixelLayout.h"
+#include "SimilarRegion.h"
 
 #include <QRgba64>
 #include <algorithm>
@@ -343,6 +344,38 @@ QRect fillPerPixel(QImage &image, const QPoint &seed, const QColor &color, const
     const bool spread = probe.pixelColor(0, 0) == color;
     ColourPixels pixels(image, oldColor, color);
     return spanFill(pixels, image.width(), image.height(), seed, spread, beforeWrite);
+}
+
+QRect fillSimilar(QImage &image, const QPoint &seed, const QColor &color, int tolerance, bool eightConnected,
+    const BeforeWrite &beforeWrite)
+{
+    if (!takesColours(image.format()) || !color.isValid() || image.depth() < 8)
+        return QRect();
+    const SelectionMask area = SimilarRegion::find(image, seed, tolerance, eightConnected);
+    if (area.isEmpty())
+        return QRect();
+    QImage probe(1, 1, image.format());
+    probe.setPixelColor(0, 0, color);
+    const int bytes = image.depth() / 8;
+    quint32 word = 0;
+    if (bytes == 4)
+        std::memcpy(&word, probe.constBits(), 4);
+    for (int y = area.top(); y < area.top() + area.rowCount(); ++y) {
+        for (const SelectionMask::Span *span = area.rowBegin(y); span != area.rowEnd(y); ++span) {
+            if (beforeWrite)
+                beforeWrite(y, span->left, span->right);
+            uchar *pixel = image.scanLine(y) + qsizetype(span->left) * bytes;
+            const size_t count = size_t(span->right - span->left + 1);
+            if (bytes == 4) {
+                // Lines start 4-byte aligned, so 32-bit pixels are aligned words.
+                std::fill_n(reinterpret_cast<quint32 *>(pixel), count, word);
+            } else {
+                for (size_t i = 0; i < count; ++i, pixel += bytes)
+                    std::memcpy(pixel, probe.constBits(), size_t(bytes));
+            }
+        }
+    }
+    return area.bounds();
 }
 
 bool readsScanLines(QImage::Format format)

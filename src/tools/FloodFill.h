@@ -6,7 +6,8 @@
 
 #include <functional>
 
-/// The flood fill of the fill tool: exact colour, 4-connected, no tolerance.
+/// The flood fills of the fill tool: exact colour and 4-connected (fill), or within a tolerance and optionally
+/// 8-connected (fillSimilar).
 namespace FloodFill {
 
 /// Told each run of a row (columns left..right of row y) just before its pixels are written.
@@ -21,6 +22,13 @@ using BeforeWrite = std::function<void(int y, int left, int right)>;
 /// or winding. Returns the bounding rectangle of the pixels written (empty when none). `beforeWrite`, when given,
 /// hears of every run before it is written, so that a caller can keep what lies there.
 QRect fill(QImage &image, const QPoint &seed, const QColor &color, const BeforeWrite &beforeWrite = {});
+
+/// Replaces by `color`, each pixel written as setPixelColor writes it, the area of colour similar to the seed's that
+/// SimilarRegion::find gives for `tolerance` (percent) and `eightConnected`, found in full before anything is
+/// written. Mono and indexed images are left alone. Returns the bounding rectangle of the area (empty when none);
+/// `beforeWrite` hears of every run before it is written.
+QRect fillSimilar(QImage &image, const QPoint &seed, const QColor &color, int tolerance, bool eightConnected,
+    const BeforeWrite &beforeWrite = {});
 
 /// The same fill read and written pixel by pixel through the colour accessors: the path for the formats whose
 /// stored bits do not tell colours apart one to one, and the plain way to compare the scan-line path with.

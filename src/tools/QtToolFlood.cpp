@@ -26,10 +26,19 @@ void QtToolFlood::mousePressEvent(QMouseEvent *event)
     // The brush colour as the format stores it, so that a format that cannot hold it exactly (16-bit colour, or a
     // translucent brush without alpha channel) still gets its whole area filled with the nearest colour it holds.
     const QColor color = FloodFill::storedColor(format, m_brush->color());
+    const int tolerance = m_brush->tolerance();
+    const bool eightConnected = m_brush->eightConnected();
+    // The exact 4-connected fill stays the one it always was; a tolerance or corners take the similar area.
+    const auto fill = [&](QImage &image, const FloodFill::BeforeWrite &beforeWrite) {
+        if (tolerance == 0 && !eightConnected)
+            FloodFill::fill(image, seed, color, beforeWrite);
+        else
+            FloodFill::fillSimilar(image, seed, color, tolerance, eightConnected, beforeWrite);
+    };
     if (format != current->format()) {
         // Mono and indexed pixels cannot take a colour: the fill works on the colour copy the other tools paint on.
         QtImage filled(current->convertToFormat(format));
-        FloodFill::fill(filled, seed, color);
+        fill(filled, {});
         canvas()->pushImage(filled, historyLabel());
         return;
     }
@@ -43,7 +52,7 @@ void QtToolFlood::mousePressEvent(QMouseEvent *event)
     const int columns = (target->width() + side - 1) / side;
     std::vector<bool> kept(size_t(columns) * size_t((target->height() + side - 1) / side), false);
     QtWidgetImage *widget = canvas();
-    FloodFill::fill(*target, seed, color, [&](int y, int left, int right) {
+    fill(*target, [&](int y, int left, int right) {
         const int row = y / side;
         int first = -1;
         for (int column = left / side; column <= right / side + 1; ++column) {

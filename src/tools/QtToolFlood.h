@@ -4,8 +4,9 @@
 
 class QtBrush;
 
-/// Replaces, with one left click, the 4-connected area of pixels that have exactly the clicked pixel's colour by the
-/// brush colour (its QBrush colour; style, gradient and opacity play no part). Each click is one history state.
+/// Replaces, with one left click, the area around the clicked pixel by the brush colour (its QBrush colour; style,
+/// gradient and opacity play no part): at the brush's 0 % tolerance and 4-connected, the pixels of exactly the
+/// clicked colour (FloodFill::fill); otherwise the similar area of SimilarRegion. Each click is one history state.
 class QtToolFlood : public QtTool {
     Q_OBJECT
 public:

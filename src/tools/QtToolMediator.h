@@ -33,6 +33,7 @@ public:
         SelectRectangle = 10,
         SelectPolygon = 11,
         Text = 12,
+        SelectWand = 13,
     };
 
     explicit QtToolMediator(QtWidgetImage *canvas);

@@ -24,6 +24,9 @@ struct ToolRow {
     /// Untranslated; translated in the "ToolTable" context.
     const char *text;
     const char *whatsThis;
+    /// The single key that picks the tool while a canvas has the keyboard focus, or null; translatable in the
+    /// "ToolTable" context.
+    const char *shortcut;
     /// Makes the tool, or null when a model it draws with is missing.
     QtTool *(*create)(QtWidgetImage *canvas, QtPen *pen, QtBrush *brush, QtFont *font);
     /// Whether the tool is a QtToolSelect: its selection is what Copy takes, and it can be dragged to another

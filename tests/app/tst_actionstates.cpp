@@ -9,10 +9,15 @@
 #include "QtPen.h"
 #include "QtToolMediator.h"
 #include "QtWidgetImage.h"
+#include "ToolTable.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +31,8 @@ private slots:
     void whatsThisTexts();
     void noShortcutIsBoundTwice_data();
     void noShortcutIsBoundTwice();
+    void toolKeysWorkOnlyOnTheCanvas_data();
+    void toolKeysWorkOnlyOnTheCanvas();
     void pageKeysAndFilesMenuSwitchDocuments();
     void toolChecksFollowActiveDocument();
     void noToolStaysCheckedWithoutDocuments_data();
@@ -157,6 +164,15 @@ void TestActionStates::noShortcutIsBoundTwice()
         { QStringLiteral("Ctrl+Shift+V"), QStringLiteral("actionPasteInto/Paste into") } };
     for (auto it = editKeys.constBegin(); it != editKeys.constEnd(); ++it)
         QCOMPARE(owners.value(it.key()), QStringList { it.value() });
+    // Each tool's single key is its own, and the menu entry and the tool bar's tip show it.
+    for (const ToolRow &row : ToolTable::rows()) {
+        if (!row.shortcut)
+            continue;
+        QAction *tool = action(QStringLiteral("actionTool%1").arg(row.id));
+        const QString key = QKeySequence(QLatin1String(row.shortcut)).toString();
+        QCOMPARE(owners.value(key), QStringList { tool->objectName() + QLatin1Char('/') + tool->text() });
+        QVERIFY2(tool->toolTip().endsWith(QStringLiteral("(%1)").arg(key)), qPrintable(tool->toolTip()));
+    }
 
     // Ctrl+W closes the main window (File > Close); the untouched document goes quietly.
     QVERIFY(!owners.value(QKeySequence(QKeySequence::Close).toString()).isEmpty());
@@ -166,6 +182,68 @@ void TestActionStates::noShortcutIsBoundTwice()
     QCOMPARE(answers.unexpected, QStringList());
     QTRY_VERIFY(!document);
     QVERIFY(!m_window->isVisible());
+}
+
+void TestActionStates::toolKeysWorkOnlyOnTheCanvas_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("tool");
+    QTest::newRow("canvas, P") << QStringLiteral("canvas") << QStringLiteral("p") << int(QtToolMediator::Point);
+    QTest::newRow("canvas, E") << QStringLiteral("canvas") << QStringLiteral("e") << int(QtToolMediator::PointEraser);
+    QTest::newRow("canvas, L") << QStringLiteral("canvas") << QStringLiteral("l") << int(QtToolMediator::Line);
+    QTest::newRow("canvas, R") << QStringLiteral("canvas") << QStringLiteral("r") << int(QtToolMediator::Rectangle);
+    QTest::newRow("canvas, O") << QStringLiteral("canvas") << QStringLiteral("o") << int(QtToolMediator::Ellipse);
+    QTest::newRow("canvas, G") << QStringLiteral("canvas") << QStringLiteral("g") << int(QtToolMediator::Polygon);
+    QTest::newRow("canvas, F") << QStringLiteral("canvas") << QStringLiteral("f") << int(QtToolMediator::Flood);
+    QTest::newRow("canvas, T") << QStringLiteral("canvas") << QStringLiteral("t") << int(QtToolMediator::Text);
+    QTest::newRow("canvas, I") << QStringLiteral("canvas") << QStringLiteral("i") << int(QtToolMediator::Picker);
+    QTest::newRow("canvas, M") << QStringLiteral("canvas") << QStringLiteral("m")
+                               << int(QtToolMediator::SelectRectangle);
+    QTest::newRow("canvas, W") << QStringLiteral("canvas") << QStringLiteral("w") << int(QtToolMediator::SelectWand);
+    QTest::newRow("canvas, P then W") << QStringLiteral("canvas") << QStringLiteral("pw")
+                                      << int(QtToolMediator::SelectWand);
+    QTest::newRow("font dock's text") << QStringLiteral("text") << QStringLiteral("wolf")
+                                      << int(QtToolMediator::NoTool);
+    QTest::newRow("pen dock's width") << QStringLiteral("width") << QStringLiteral("pw") << int(QtToolMediator::NoTool);
+    QTest::newRow("brush dock's check box")
+        << QStringLiteral("check box") << QStringLiteral("w") << int(QtToolMediator::NoTool);
+}
+
+// The tools' single keys pick a tool while the canvas has the focus; typed into a dock's field they are text (or
+// nothing), and no tool changes.
+void TestActionStates::toolKeysWorkOnlyOnTheCanvas()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, keys);
+    QFETCH(int, tool);
+    QVERIFY(showWindow());
+    m_window->openFile(m_dir.filePath(QStringLiteral("rgb.png")));
+    QtWidgetImage *canvas = m_window->activeCanvas();
+    QVERIFY(canvas);
+    QWidget *target = canvas;
+    auto *text = m_window->findChild<QDockWidget *>(QStringLiteral("Font"))->findChild<QLineEdit *>();
+    if (focus == QLatin1String("text"))
+        target = text;
+    else if (focus == QLatin1String("width"))
+        target = m_window->findChild<QDockWidget *>(QStringLiteral("Pen"))->findChild<QSpinBox *>();
+    else if (focus == QLatin1String("check box"))
+        target = m_window->findChild<QDockWidget *>(QStringLiteral("Brush"))->findChild<QCheckBox *>();
+    QVERIFY(target);
+    const QString before = text->text();
+    target->activateWindow();
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    for (const QChar &letter : keys)
+        QTest::keyClick(target, letter.toLatin1());
+    QCOMPARE(canvas->toolMediator()->toolId(), tool);
+    QStringList checked;
+    for (QAction *each : m_window->findChild<QMenu *>(QStringLiteral("menuTool"))->actions())
+        if (each->isChecked())
+            checked.append(each->objectName());
+    QCOMPARE(checked,
+        tool == QtToolMediator::NoTool ? QStringList() : QStringList { QStringLiteral("actionTool%1").arg(tool) });
+    QCOMPARE(text->text(), focus == QLatin1String("text") ? before + keys : before);
 }
 
 void TestActionStates::pageKeysAndFilesMenuSwitchDocuments()
@@ -212,7 +290,7 @@ void TestActionStates::toolChecksFollowActiveDocument()
     QCOMPARE(windows.size(), 2);
 
     const QList<QAction *> toolActions = m_window->findChild<QMenu *>(QStringLiteral("menuTool"))->actions();
-    QCOMPARE(toolActions.size(), 12);
+    QCOMPARE(toolActions.size(), 13);
     auto checkedTools = [&] {
         QStringList names;
         for (QAction *tool : toolActions)

@@ -69,7 +69,9 @@ QStringList attributes(const QtPen &pen, const QtBrush &brush, const QtFont &fon
         QStringLiteral("brush radial %1").arg(stopsText(brush.radialGradient().stops())),
         QStringLiteral("brush radius %1").arg(brush.radius()),
         QStringLiteral("brush antialiasing %1").arg(brush.antialiasing()),
-        QStringLiteral("brush pick %1").arg(brush.pick()), QStringLiteral("font %1").arg(font.toString()),
+        QStringLiteral("brush pick %1").arg(brush.pick()), QStringLiteral("brush tolerance %1").arg(brush.tolerance()),
+        QStringLiteral("brush eight-connected %1").arg(brush.eightConnected()),
+        QStringLiteral("font %1").arg(font.toString()),
         QStringLiteral("font color %1").arg(font.color().name(QColor::HexArgb)),
         QStringLiteral("font horizontal %1").arg(font.horizontalIndex()),
         QStringLiteral("font vertical %1").arg(font.verticalIndex()),
@@ -245,8 +247,9 @@ void TestSettingsFile::savedGeometryIsRestored()
     QCOMPARE(m_window->geometry(), saved);
     m_window.reset();
 
-    // A saved geometry that happens to be the one the window has before its first show is still restored.
-    const QRect preset(200, 150, 800, 600);
+    // A saved geometry that happens to be the one the window has before its first show is still restored. The
+    // window cannot be shorter than its stacked docks, of fixed height, ask for.
+    const QRect preset(200, 150, 800, 720);
     m_window = std::make_unique<MainWindow>();
     m_window->setGeometry(preset);
     m_window->show();
@@ -338,6 +341,8 @@ void TestSettingsFile::attributesAndToolSurviveRestart()
     brush->setRadius(12);
     brush->setAntialiasing(true);
     brush->setPick(true);
+    brush->setTolerance(35);
+    brush->setEightConnected(true);
     QtFont *font = m_window->qtFont();
     QFont chosen(QStringLiteral("DejaVu Serif"), 17);
     chosen.setItalic(true);
@@ -400,6 +405,8 @@ void TestSettingsFile::badAttributeValuesKeepDefaults_data()
     QTest::newRow("pen antialiasing no flag") << "PenAntialiasing" << QVariant(QStringLiteral("maybe"));
     QTest::newRow("brush style past the table") << "BrushStyle" << QVariant(15);
     QTest::newRow("brush radius past 100") << "BrushRadius" << QVariant(101);
+    QTest::newRow("brush tolerance past 100") << "BrushTolerance" << QVariant(101);
+    QTest::newRow("brush eight-connected no flag") << "BrushEightConnected" << QVariant(QStringLiteral("often"));
     QTest::newRow("gradient kind unknown") << "BrushGradientKind" << QVariant(7);
     QTest::newRow("gradient stop past 1")
         << "BrushLinearGradient" << QVariant(QStringList { "0.5 #ff0000ff", "2 #ffffffff" });

@@ -48,6 +48,8 @@ private slots:
 
     void penColorChanged();
     void brushColorChanged();
+    void brushToleranceAndConnectivity_data();
+    void brushToleranceAndConnectivity();
     void fontColorChanged();
 
     void penApplyTo_data();
@@ -711,6 +713,39 @@ void TestAttributeModels::fillThenOutlineUsesEachOpacity()
             }
         }
     }
+}
+
+void TestAttributeModels::brushToleranceAndConnectivity_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("announced");
+    QTest::newRow("within range") << 35 << 35 << 1;
+    QTest::newRow("unchanged") << 0 << 0 << 0;
+    QTest::newRow("above 100") << 140 << 100 << 1;
+    QTest::newRow("below 0") << -5 << 0 << 0;
+}
+
+// The tolerance stays a percentage, and each change (only a change) is announced once; so is the connectivity.
+void TestAttributeModels::brushToleranceAndConnectivity()
+{
+    QFETCH(int, set);
+    QFETCH(int, held);
+    QFETCH(int, announced);
+    QtBrush brush;
+    QCOMPARE(brush.tolerance(), 0);
+    QVERIFY(!brush.eightConnected());
+    QSignalSpy tolerance(&brush, &QtBrush::toleranceChanged);
+    QSignalSpy connectivity(&brush, &QtBrush::eightConnectedChanged);
+    brush.setTolerance(set);
+    QCOMPARE(brush.tolerance(), held);
+    QCOMPARE(tolerance.count(), announced);
+    if (announced)
+        QCOMPARE(tolerance.first().first().toInt(), held);
+    brush.setEightConnected(true);
+    brush.setEightConnected(true);
+    QCOMPARE(connectivity.count(), 1);
+    QVERIFY(brush.eightConnected());
 }
 
 QTEST_MAIN(TestAttributeModels)

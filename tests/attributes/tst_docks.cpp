@@ -248,6 +248,14 @@ void TestDocks::rows_data()
     QTest::newRow("brush pick") << int(Brush) << 6 << ""
                                 << "QCheckBox"
                                 << "Use tool picker in brush color";
+    QTest::newRow("brush tolerance") << int(Brush) << 7 << "Tolerance:"
+                                     << "QSpinBox"
+                                     << "Choose how far a colour may be from the clicked one for the flood fill and "
+                                        "the magic wand to take it (0 takes the clicked colour only)";
+    QTest::newRow("brush 8-connected") << int(Brush) << 8 << ""
+                                       << "QCheckBox"
+                                       << "Let the flood fill and the magic wand spread across pixel corners, not only "
+                                          "to the left, right, up and down";
 
     QTest::newRow("font font") << int(Font) << 0 << "Font:"
                                << "QtPushButtonFont"
@@ -444,6 +452,10 @@ void TestDocks::spinBoxRanges_data()
     QTest::newRow("pen width") << int(Pen) << "Choose pen width" << 1 << 1000 << " [px]" << 1;
     QTest::newRow("brush radius") << int(Brush) << "Choose the brush radius for rectangle corners" << 0 << 100
                                   << " [px]" << 0;
+    QTest::newRow("brush tolerance") << int(Brush)
+                                     << "Choose how far a colour may be from the clicked one for the flood fill and "
+                                        "the magic wand to take it (0 takes the clicked colour only)"
+                                     << 0 << 100 << " [%]" << 0;
     QTest::newRow("font margin") << int(Font) << "Adjust bounding rectangle margin" << 0 << INT_MAX << " [px]" << 0;
     QTest::newRow("font rotation") << int(Font) << "Adjust text rotation" << 0 << INT_MAX << QString::fromUtf8(" [°]")
                                    << 0;
@@ -470,7 +482,7 @@ void TestDocks::spinBoxRanges()
         if (auto *pen = qobject_cast<QtDockWidgetPen *>(dock.get()))
             return pen->qtPen()->width();
         if (auto *brush = qobject_cast<QtDockWidgetBrush *>(dock.get()))
-            return brush->qtBrush()->radius();
+            return whatsThis.contains("how far") ? brush->qtBrush()->tolerance() : brush->qtBrush()->radius();
         auto *font = static_cast<QtDockWidgetFont *>(dock.get())->qtFont();
         return whatsThis.contains("rotation") ? font->rotation() : font->margin();
     };
@@ -550,6 +562,10 @@ void TestDocks::checkBoxesAndText()
         { &pen, "Use tool picker in pen color", [&] { return pen.qtPen()->pick(); }, true },
         { &brush, "Activate brush antialiasing hint", [&] { return brush.qtBrush()->antialiasing(); }, false },
         { &brush, "Use tool picker in brush color", [&] { return brush.qtBrush()->pick(); }, false },
+        { &brush,
+            "Let the flood fill and the magic wand spread across pixel corners, not only to the left, right, up and "
+            "down",
+            [&] { return brush.qtBrush()->eightConnected(); }, false },
         { &font, "Draw bounding rectangle around the text", [&] { return font.qtFont()->boundingRectangle(); }, false },
         { &font, "Activate text antialiasing hint", [&] { return font.qtFont()->antialiasing(); }, false },
         { &font, "Use tool picker in text color", [&] { return font.qtFont()->pick(); }, false },
@@ -564,6 +580,19 @@ void TestDocks::checkBoxesAndText()
         box->click();
         QCOMPARE(flag.read(), flag.initial);
     }
+
+    // Set on the model by anyone else, tolerance and connectivity show in the brush dock.
+    auto *tolerance = control<QSpinBox>(&brush,
+        QStringLiteral("Choose how far a colour may be from the clicked one for the flood fill and the magic wand to "
+                       "take it (0 takes the clicked colour only)"));
+    auto *eightConnected = control<QCheckBox>(&brush,
+        QStringLiteral("Let the flood fill and the magic wand spread across pixel corners, not only to the left, "
+                       "right, up and down"));
+    QVERIFY(tolerance && eightConnected);
+    brush.qtBrush()->setTolerance(42);
+    brush.qtBrush()->setEightConnected(true);
+    QCOMPARE(tolerance->value(), 42);
+    QVERIFY(eightConnected->isChecked());
 
     auto *text = control<QLineEdit>(&font, QStringLiteral("Write your text here"));
     QVERIFY(text);

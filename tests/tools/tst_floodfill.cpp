@@ -1,6 +1,7 @@
 #include "FloodFill.h"
 #include "FloodFillReference.h"
 #include "ImageCompare.h"
+#include "SimilarRegionReference.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -247,6 +248,8 @@ private slots:
     void storedColor();
     void survivesSerpentine();
     void survivesBlankTenThousandSquare();
+    void similarFillMatchesPlainWalk_data();
+    void similarFillMatchesPlainWalk();
 };
 
 // The fill must write exactly the pixels the recursive run fill writes, with the same stored bytes, on every
@@ -443,6 +446,56 @@ void TestFloodFill::survivesBlankTenThousandSquare()
         for (int x = 0; x < image.width(); ++x)
             if (line[x] != 90)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) not filled").arg(x).arg(y)));
+    }
+}
+
+// Above 0 % or across corners the fill writes the area of similar colour that the plain walk finds, every pixel
+// of it as setPixelColor writes the colour, on every kind of pixel that takes a colour.
+void TestFloodFill::similarFillMatchesPlainWalk_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("kind");
+    const char *const kinds[] = { "outlines", "diagonal gaps", "antialiased", "speckles", "translucent" };
+    for (int format = QImage::Format_RGB32; format <= lastFormat; ++format)
+        for (int kind : { DiagonalGaps, Antialiased, Translucent })
+            QTest::addRow("%s %s", qPrintable(formatTag(QImage::Format(format))), kinds[kind]) << format << kind;
+}
+
+void TestFloodFill::similarFillMatchesPlainWalk()
+{
+    QFETCH(int, format);
+    QFETCH(int, kind);
+    std::mt19937 random { uint(format * 17 + kind) };
+    const QImage original = fixture(Fixture(kind), QImage::Format(format), random);
+    const QColor color = FloodFill::storedColor(original.format(), accent);
+    const struct {
+        int tolerance;
+        bool eight;
+    } ways[] = { { 0, true }, { 5, false }, { 25, false }, { 25, true }, { 60, true }, { 100, false } };
+    for (const QPoint &seed : seedsFor(original, random)) {
+        for (const auto &way : ways) {
+            const QImage area = SimilarRegionReference::mask(original, seed, way.tolerance, way.eight);
+            QImage expected = original.copy();
+            SimilarRegionReference::paint(expected, area, color);
+            QImage actual = original.copy();
+            const QRect bounds = FloodFill::fillSimilar(actual, seed, color, way.tolerance, way.eight);
+            const QString context = QStringLiteral("seed (%1, %2), %3 %, %4-connected")
+                                        .arg(seed.x())
+                                        .arg(seed.y())
+                                        .arg(way.tolerance)
+                                        .arg(way.eight ? 8 : 4);
+            const QString why = rawDifference(actual, expected);
+            if (!why.isEmpty()) {
+                QCOMPARE_IMAGES(actual, expected);
+                QFAIL(qPrintable(context + QStringLiteral(": ") + why));
+            }
+            QRect areaBounds;
+            for (int y = 0; y < area.height(); ++y)
+                for (int x = 0; x < area.width(); ++x)
+                    if (area.constScanLine(y)[x])
+                        areaBounds |= QRect(x, y, 1, 1);
+            QVERIFY2(bounds == areaBounds, qPrintable(context));
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "FloodFill.h"
+#include "FloodFillReference.h"
 #include "ImageCompare.h"
 #include "QtToolFlood.h"
+#include "SimilarRegionReference.h"
 #include "ToolCanvas.h"
 
 #include <QtMath>
@@ -68,6 +70,8 @@ private slots:
     void monoAndIndexedImagesAreFilledInColour();
     void fillsInPlace_data();
     void fillsInPlace();
+    void toleranceAndCornersChooseTheArea_data();
+    void toleranceAndCornersChooseTheArea();
 };
 
 // Closed outlines hold the fill, a one-pixel gap lets it out, pixels that touch only at corners hold it, and
@@ -305,6 +309,59 @@ void TestFloodTool::fillsInPlace()
     canvas.widget.redo();
     canvas.widget.redo();
     QCOMPARE_IMAGES(canvas.image(), second);
+}
+
+// The brush's tolerance and connectivity reach the tool: at 0 % and 4-connected it is the exact run fill it always
+// was, bit for bit; otherwise the area of similar colour (across the corners of a diamond and the antialiased
+// edge of a ring, as the settings allow), one undo step either way.
+void TestFloodTool::toleranceAndCornersChooseTheArea_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("tolerance");
+    QTest::addColumn<bool>("eightConnected");
+    for (QImage::Format format : { QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB16 })
+        for (int tolerance : { 0, 20, 70 })
+            for (bool eight : { false, true })
+                QTest::addRow("format %d, %d %%, %s", int(format), tolerance, eight ? "8-connected" : "4-connected")
+                    << int(format) << tolerance << eight;
+}
+
+void TestFloodTool::toleranceAndCornersChooseTheArea()
+{
+    QFETCH(int, format);
+    QFETCH(int, tolerance);
+    QFETCH(bool, eightConnected);
+    QImage drawn = whiteImage(QImage::Format_ARGB32);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(120, 120, 140), 1.6));
+        painter.drawEllipse(QPointF(20, 24), 14.3, 14.3);
+    }
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAbs(x - 48) + qAbs(y - 24) == 10)
+                drawn.setPixelColor(x, y, black);
+    const QImage original = drawn.convertToFormat(QImage::Format(format));
+    const QColor fill = FloodFill::storedColor(original.format(), QColor(200, 30, 40));
+    for (const QPoint &seed : { QPoint(20, 24), QPoint(48, 24), QPoint(1, 1) }) {
+        ToolCanvas canvas(original);
+        canvas.brush.setColor(QColor(200, 30, 40));
+        canvas.brush.setTolerance(tolerance);
+        canvas.brush.setEightConnected(eightConnected);
+        useFlood(canvas);
+        canvas.click(seed);
+        QImage expected = original.copy();
+        if (tolerance == 0 && !eightConnected)
+            FloodFillReference::fillFromSeed(expected, seed, fill);
+        else
+            SimilarRegionReference::paint(
+                expected, SimilarRegionReference::mask(original, seed, tolerance, eightConnected), fill);
+        QCOMPARE_IMAGE_BITS(canvas.image(), expected);
+        QCOMPARE(canvas.states(), 2);
+        canvas.widget.undo();
+        QCOMPARE_IMAGE_BITS(canvas.image(), original);
+    }
 }
 
 QTEST_MAIN(TestFloodTool)

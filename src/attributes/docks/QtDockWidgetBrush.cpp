@@ -54,6 +54,21 @@ QtDockWidgetBrush::QtDockWidgetBrush(QWidget *parent)
     auto *pick = new QCheckBox(tr("Pick"), box);
     pick->setChecked(m_brush->pick());
     addWideRow(grid, 6, pick, tr("Use tool picker in brush color"));
+    auto *tolerance = new QSpinBox(box);
+    tolerance->setObjectName(QStringLiteral("tolerance"));
+    tolerance->setAlignment(Qt::AlignRight);
+    tolerance->setRange(0, 100);
+    tolerance->setSuffix(tr(" [%]"));
+    tolerance->setValue(m_brush->tolerance());
+    addRow(grid, 7, tr("Tolerance:"), tolerance,
+        tr("Choose how far a colour may be from the clicked one for the flood fill and the magic wand to take it "
+           "(0 takes the clicked colour only)"));
+    auto *eightConnected = new QCheckBox(tr("8-connected"), box);
+    eightConnected->setObjectName(QStringLiteral("eightConnected"));
+    eightConnected->setChecked(m_brush->eightConnected());
+    addWideRow(grid, 8, eightConnected,
+        tr("Let the flood fill and the magic wand spread across pixel corners, not only to the left, right, up and "
+           "down"));
 
     setOpacityEnabled(false);
     finish(box);
@@ -68,16 +83,24 @@ QtDockWidgetBrush::QtDockWidgetBrush(QWidget *parent)
     connect(antialiasing, &QCheckBox::clicked, brush, &QtBrush::setAntialiasing);
     connect(pick, &QCheckBox::clicked, brush, &QtBrush::setPick);
     connect(brush, &QtBrush::colorChanged, m_colorButton, &QtPushButtonColor::setColor);
-    setModelView([this, brush, useColor, style, useGradient, gradient, radius, antialiasing, pick] {
-        useColor->setChecked(!brush->useGradient());
-        useGradient->setChecked(brush->useGradient());
-        m_colorButton->setColor(brush->color());
-        style->setCurrentIndex(brush->styleIndex());
-        gradient->update();
-        radius->setValue(brush->radius());
-        antialiasing->setChecked(brush->antialiasing());
-        pick->setChecked(brush->pick());
-    });
+    connect(tolerance, qOverload<int>(&QSpinBox::valueChanged), brush, &QtBrush::setTolerance);
+    connect(eightConnected, &QCheckBox::toggled, brush, &QtBrush::setEightConnected);
+    // Set elsewhere, the model still shows here; the setters emit only on a change, so there is no loop.
+    connect(brush, &QtBrush::toleranceChanged, tolerance, &QSpinBox::setValue);
+    connect(brush, &QtBrush::eightConnectedChanged, eightConnected, &QCheckBox::setChecked);
+    setModelView(
+        [this, brush, useColor, style, useGradient, gradient, radius, antialiasing, pick, tolerance, eightConnected] {
+            useColor->setChecked(!brush->useGradient());
+            useGradient->setChecked(brush->useGradient());
+            m_colorButton->setColor(brush->color());
+            style->setCurrentIndex(brush->styleIndex());
+            gradient->update();
+            radius->setValue(brush->radius());
+            antialiasing->setChecked(brush->antialiasing());
+            pick->setChecked(brush->pick());
+            tolerance->setValue(brush->tolerance());
+            eightConnected->setChecked(brush->eightConnected());
+        });
 }
 
 QtDockWidgetBrush::~QtDockWidgetBrush() { delete m_brush; }

@@ -50,6 +50,17 @@ QtToolSelectWand::QtToolSelectWand(QtWidgetImage *canvas, QtPen *pen, QtBrush *b
     });
 }
 
+void QtToolSelectWand::clearShape()
+{
+    m_mask = SelectionMask();
+    m_region = QRegion();
+    m_outline.clear();
+    m_shift = QPointF();
+    m_cut = QImage();
+    m_cutSource = 0;
+    m_march.stop();
+}
+
 QPoint QtToolSelectWand::offset() const { return QPoint(qRound(m_shift.x()), qRound(m_shift.y())); }
 
 SelectionMask QtToolSelectWand::mask() const { return m_mask.translated(offset()); }

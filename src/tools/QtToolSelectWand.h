@@ -47,6 +47,7 @@ protected:
     /// Fills the mask with the painter's brush, then draws its edges with the painter's pen.
     void drawShape(QPainter *painter, double sx, double sy) const override;
     QVector<QPointF> handlePositions(const QRectF &mapped) const override;
+    void clearShape() override;
 
 private:
     enum class Change { Replace, Add, Subtract };

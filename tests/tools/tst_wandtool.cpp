@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -93,6 +94,7 @@ private slots:
     void deleteStampAndUndoKeepExactBits_data();
     void deleteStampAndUndoKeepExactBits();
     void dropKeepsTheMaskOfAnotherWandOnly();
+    void editCommandsTakeTheMask();
 };
 
 // On every kind of pixel the wand takes exactly the area of the plain walk, for the brush's tolerance and
@@ -288,6 +290,40 @@ void TestWandTool::dropKeepsTheMaskOfAnotherWandOnly()
     QVERIFY(!other.widget.toolMediator()->dropTool(
         QtToolMediator::SelectWand, &other.pen, *from->floatingImage(), nullptr));
     QCOMPARE(other.widget.toolMediator()->toolId(), int(QtToolMediator::NoTool));
+}
+
+// The Edit menu's commands take the wand's mask as the selection: it is announced, Crop to selection keeps its
+// bounding rectangle with the pixels outside the mask in the colour given, and the selection is gone afterwards.
+void TestWandTool::editCommandsTakeTheMask()
+{
+    const QImage image = shaded(QImage::Format_RGB32);
+    CanvasDriver canvas(image);
+    canvas.brush.setTolerance(10);
+    QtToolSelectWand *tool = wand(canvas);
+    QSignalSpy told(tool, &QtToolSelect::selectionChanged);
+    const QPoint red(20, 20);
+    canvas.press(red);
+    canvas.release(red);
+    QVERIFY(tool->hasSelection());
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.last().at(0).toBool(), true);
+
+    const QImage area = SimilarRegionReference::mask(image, red, 10, false);
+    QRect bounds;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (area.constScanLine(y)[x])
+                bounds |= QRect(x, y, 1, 1);
+    QImage expected = image.copy(bounds);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (!area.constScanLine(bounds.top() + y)[bounds.left() + x])
+                expected.setPixel(x, y, qRgb(0, 0, 255));
+    QVERIFY(tool->cropToSelection(Qt::blue));
+    QCOMPARE_IMAGE_BITS(canvas.image(), expected);
+    QCOMPARE(canvas.states(), 2);
+    QVERIFY(!tool->hasSelection());
+    QCOMPARE(told.last().at(0).toBool(), false);
 }
 
 QTEST_MAIN(TestWandTool)

@@ -1,5 +1,6 @@
 // The selection tools' commands behind the Edit menu: cut, deselect, crop, select and the detached floating
 // image of Paste into, and the signal the menu follows.
+#include "CanvasDriver.h"
 #include "ImageCompare.h"
 #include "QtImageList.h"
 #include "QtPen.h"
@@ -46,12 +47,11 @@ QImage patternImage(QImage::Format format = QImage::Format_ARGB32, const QSize &
     return image.convertToFormat(format);
 }
 
-class Canvas {
+class Canvas : public CanvasDriver {
 public:
     explicit Canvas(const QImage &image)
+        : CanvasDriver(image)
     {
-        widget.setImage(image);
-        widget.setUndoRedoActions(&undo, &redo);
         pen.setWidth(1);
     }
 
@@ -64,42 +64,24 @@ public:
         mediator()->setTool(kind, &pen, nullptr, nullptr);
         if (kind == Polygon) {
             for (int i = 0; i < polygonPoints.size(); ++i) {
-                const auto modifiers = i + 1 == polygonPoints.size() ? Qt::ControlModifier : Qt::NoModifier;
-                mouse(QEvent::MouseButtonPress, polygonPoints.at(i), modifiers);
-                mouse(QEvent::MouseButtonRelease, polygonPoints.at(i));
+                press(polygonPoints.at(i), i + 1 == polygonPoints.size() ? Qt::ControlModifier : Qt::NoModifier);
+                release(polygonPoints.at(i));
             }
         } else {
-            mouse(QEvent::MouseButtonPress, box.topLeft());
-            mouse(QEvent::MouseMove, box.center());
-            mouse(QEvent::MouseMove, box.bottomRight());
-            mouse(QEvent::MouseButtonRelease, box.bottomRight());
+            press(box.topLeft());
+            move(box.center());
+            move(box.bottomRight());
+            release(box.bottomRight());
         }
     }
     /// Ctrl + click inside: lifts the pixels under the selection into a floating image.
     void lift()
     {
-        mouse(QEvent::MouseButtonPress, QPointF(25, 18), Qt::ControlModifier);
-        mouse(QEvent::MouseButtonRelease, QPointF(25, 18));
+        press(QPointF(25, 18), Qt::ControlModifier);
+        release(QPointF(25, 18));
     }
     void key(int key) { QTest::keyClick(&widget, Qt::Key(key)); }
-    void mouse(QEvent::Type type, const QPointF &at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const bool press = type == QEvent::MouseButtonPress;
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = press || type == QEvent::MouseMove ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, at * widget.zoom(), button, held, modifiers);
-        QCoreApplication::sendEvent(&widget, &event);
-    }
-
-    QImage image() const { return *widget.currentImage(); }
-    int states() const { return widget.imageList()->count(); }
-
-    QtPen pen;
-    QAction undo;
-    QAction redo;
-    QtWidgetImage widget { nullptr, nullptr, nullptr };
 };
-
 }
 
 class TestSelectionCommands : public QObject {
@@ -342,8 +324,8 @@ void TestSelectionCommands::selectionChangedFollowsTheTool()
     canvas.tool()->deselect();
     QCOMPARE(last(), QVariant(false));
     // A click places nothing that covers a pixel.
-    canvas.mouse(QEvent::MouseButtonPress, QPointF(5, 5));
-    canvas.mouse(QEvent::MouseButtonRelease, QPointF(5, 5));
+    canvas.press(QPointF(5, 5));
+    canvas.release(QPointF(5, 5));
     QVERIFY(!canvas.mediator()->hasSelection());
     QVERIFY(spy.isEmpty());
     canvas.select(Polygon);
